@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "joblist/job_list.h"
+
+#include <algorithm>
+
+namespace kesto::joblist {
+
+JobList::JobList(QObject* parent) : QAbstractTableModel(parent), m_selection(this) {}
+
+int JobList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int JobList::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant JobList::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const Job& row = job(index.row());
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == SourceColumn ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                              : QVariant(Qt::AlignCenter);
+    if (role == Qt::ToolTipRole && index.column() == SourceColumn)
+        return row.record.sourcePath;
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case SourceColumn: return row.caption;
+    case FileSizeColumn: return row.fileSizeText;
+    case DurationColumn: return row.durationText;
+    case DestinationColumn: return row.destination;
+    case StatusColumn: return row.status;
+    default: return {};
+    }
+}
+
+QVariant JobList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const headers[] = {"Source", "File Size", "Duration", "Destination", "Status"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(headers[section]) : QString();
+}
+
+int JobList::addJob(Job job)
+{
+    const int row = count();
+    beginInsertRows({}, row, row);
+    m_jobs.push_back(std::move(job));
+    endInsertRows();
+    return row;
+}
+
+void JobList::rowChanged(int row, int column)
+{
+    const QModelIndex cell = index(row, column);
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void JobList::setStatus(int row, const QString& status)
+{
+    m_jobs.at(static_cast<std::size_t>(row)).status = status;
+    rowChanged(row, StatusColumn);
+}
+
+void JobList::setDestination(int row, const QString& fileName)
+{
+    m_jobs.at(static_cast<std::size_t>(row)).destination = fileName;
+    rowChanged(row, DestinationColumn);
+}
+
+std::vector<int> JobList::selectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_selection.selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int JobList::selectedJob() const
+{
+    const std::vector<int> rows = selectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+void JobList::select(int row, bool exclusive)
+{
+    const auto flags = (exclusive ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select)
+        | QItemSelectionModel::Rows;
+    m_selection.select(index(row, 0), flags);
+    m_selection.setCurrentIndex(index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+std::vector<int> JobList::targetJobs()
+{
+    std::vector<int> rows = selectedRows();
+    if (rows.empty() && count() == 1) {
+        select(0);
+        rows.push_back(0);
+    }
+    return rows;
+}
+
+int JobList::moveJob(bool up)
+{
+    const int from = selectedJob();
+    if (from < 0)
+        return -1;
+    const int to = up ? from - 1 : from + 1;
+    if (to < 0 || to >= count())
+        return -1;
+    // Qt's move index for a step down is one past the target, as for an insertion.
+    beginMoveRows({}, from, from, {}, up ? to : to + 1);
+    std::swap(m_jobs[static_cast<std::size_t>(from)], m_jobs[static_cast<std::size_t>(to)]);
+    endMoveRows();
+    return to;
+}
+
+void JobList::removeSelectedJobs()
+{
+    const std::vector<int> rows = selectedRows();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        beginRemoveRows({}, *it, *it);
+        m_jobs.erase(m_jobs.begin() + *it);
+        endRemoveRows();
+    }
+}
+
+void JobList::clearJobs()
+{
+    beginResetModel();
+    m_jobs.clear();
+    endResetModel();
+    m_selection.clear();
+}
+
+}  // namespace kesto::joblist
