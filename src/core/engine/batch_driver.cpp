@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/batch_driver.h"
+
+#include "app/time_text.h"
+#include "engine/batch_view.h"
+#include "engine/convert_command.h"
+#include "engine/tool_channel.h"
+#include "engine/tool_output.h"
+#include "joblist/job_list.h"
+
+namespace kesto::engine {
+
+BatchDriver::BatchDriver(joblist::JobList& jobs, ToolChannel& converter, BatchView& view,
+                         const QString& programFolder, QObject* parent)
+    : QObject(parent), m_jobs(jobs), m_converter(converter), m_view(view), m_programFolder(programFolder)
+{
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this, &BatchDriver::tick);
+    m_nextJobTimer.setSingleShot(true);
+    m_nextJobTimer.setInterval(0);
+    connect(&m_nextJobTimer, &QTimer::timeout, this, &BatchDriver::startNextJob);
+}
+
+void BatchDriver::start()
+{
+    if (m_batchRunning)
+        return;
+    m_batchRunning = true;
+    m_view.setProgressCaptionVisible(true);
+    m_view.setListButtonsEnabled(false);
+    m_view.setProgressEditVisible(false);
+    // Rows added from here on wait for the next batch.
+    m_batchRows = m_jobs.count();
+    m_nextRow = 0;
+    startNextJob();
+}
+
+void BatchDriver::startNextJob()
+{
+    if (!m_batchRunning)
+        return;
+    while (m_nextRow < m_batchRows && m_nextRow < m_jobs.count()) {
+        const int row = m_nextRow++;
+        if (m_jobs.job(row).status == joblist::statusDone())
+            continue;
+        m_idle = false;
+        m_currentJob = row;
+        const std::optional<ToolCommand> command = buildConvertCommand(m_jobs, row);
+        QString whyNot = QStringLiteral("no free output file name");
+        if (!command || !m_converter.start(command->tool(), command->arguments(), &whyNot)) {
+            m_idle = true;
+            Q_EMIT jobNotStarted(row, whyNot);
+            continue;
+        }
+
+        m_timer.start();
+        m_view.setStartButtonDisabledPicture(m_programFolder + QStringLiteral("/skin/start-e.bmp"));
+        m_view.setStartButtonEnabled(false);
+        try {
+            m_currentJobSeconds = app::timeToSeconds(m_jobs.record(row).trimLength);
+        } catch (const app::ConversionError&) {
+            m_currentJobSeconds = -1;  // "--:--:--": converted without a percentage
+        }
+        m_view.showProgressBar(std::max(m_currentJobSeconds, 0));
+        m_jobs.setStatus(row, joblist::statusStarted());
+        m_view.showLogButton();
+
+        m_phase = Phase::Converting;
+        m_sawDone = false;
+        m_sawError = false;
+        m_sinceOutput.start();
+        Q_EMIT jobStarted(row, command->text());
+        return;
+    }
+    endBatch();
+}
+
+void BatchDriver::endBatch()
+{
+    m_view.setStartButtonDisabledPicture(m_programFolder + QStringLiteral("/skin/start-a.bmp"));
+    m_view.setListButtonsEnabled(true);
+    m_view.setProgressEditVisible(true);
+    m_view.setProgressCaptionVisible(false);
+    m_batchRunning = false;
+    Q_EMIT finished();
+}
+
+void BatchDriver::tick()
+{
+    if (m_phase == Phase::Idle)
+        return;
+    follow(m_converter.readToolOutput());
+    if (!m_converter.isRunning()) {
+        // What it printed before it ended still counts.
+        for (QString rest = m_converter.readToolOutput(); !rest.isEmpty(); rest = m_converter.readToolOutput())
+            follow(rest);
+        // A conversion counts only when the tool said so and its exit status agrees.
+        endJob(m_sawDone && !m_sawError && m_converter.exitStatus() == 0);
+        return;
+    }
+    const bool stalled = m_phase == Phase::Converting && m_sinceOutput.hasExpired(m_stallLimitMs);
+    const bool lingering = m_phase == Phase::Ending && m_sinceLastWord.hasExpired(m_endGraceMs);
+    if (stalled || lingering) {
+        m_converter.kill();
+        endJob(false);
+    }
+}
+
+void BatchDriver::follow(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    m_sinceOutput.start();
+    m_view.appendToLog(text);
+    if (m_phase == Phase::Converting) {
+        if (const std::optional<int> seconds = progressSecondsOf(text))
+            showProgress(*seconds);
+    }
+    if (reportsFailure(text) && !m_sawError) {
+        m_sawError = true;
+        setStatus(m_currentJob, joblist::statusFailed());
+    } else if (reportsDone(text)) {
+        m_sawDone = true;
+    } else {
+        return;
+    }
+    if (m_phase == Phase::Converting) {
+        m_phase = Phase::Ending;
+        m_sinceLastWord.start();
+    }
+}
+
+void BatchDriver::setStatus(int row, const QString& status)
+{
+    if (row >= 0 && row < m_jobs.count())
+        m_jobs.setStatus(row, status);
+}
+
+void BatchDriver::showProgress(int seconds)
+{
+    if (seconds < 0)
+        return;
+    m_view.setProgressPosition(seconds);
+    if (m_currentJobSeconds <= 0)
+        return;  // no length to take a share of
+    // "100%" stays for a job the tool has reported done.
+    const int percent = std::min(progressPercent(seconds, m_currentJobSeconds), 99);
+    setStatus(m_currentJob, QString::number(percent) + u'%');
+}
+
+void BatchDriver::endJob(bool converted)
+{
+    const int row = m_currentJob;
+    setStatus(row, converted ? joblist::statusDone() : joblist::statusFailed());
+    m_view.setStartButtonEnabled(true);
+    m_timer.stop();
+    m_view.setProgressPosition(0);
+    m_phase = Phase::Idle;
+    m_idle = true;
+    Q_EMIT jobEnded(row, converted);
+    m_nextJobTimer.start();
+}
+
+void BatchDriver::abandon()
+{
+    if (m_phase != Phase::Idle)
+        m_converter.kill();
+    m_timer.stop();
+    m_nextJobTimer.stop();
+    m_phase = Phase::Idle;
+    m_idle = true;
+    m_batchRunning = false;
+}
+
+}  // namespace kesto::engine

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/source_prober.h"
+
+#include "app/product.h"
+#include "app/time_text.h"
+#include "engine/probe_host.h"
+#include "engine/tool_channel.h"
+#include "engine/tool_output.h"
+#include "joblist/job_list.h"
+#include "profiles/output_paths.h"
+#include "profiles/profile_store.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace kesto::engine {
+
+namespace {
+
+constexpr int kPollSliceMs = 50;
+
+// Keeps only what the last-chunk rule can still use: whole chunks are dropped from the front.
+void keepTail(QByteArray& output)
+{
+    const qsizetype surplus = output.size() - 2 * kToolOutputChunk;
+    if (surplus > 0)
+        output.remove(0, (surplus / kToolOutputChunk + 1) * kToolOutputChunk);
+}
+
+QString bitRateKey(int qualityIndex)
+{
+    switch (qualityIndex) {
+    case 0: return QStringLiteral("ABRH");
+    case 1: return QStringLiteral("ABRN");
+    default: return QStringLiteral("ABRL");
+    }
+}
+
+}  // namespace
+
+SourceProber::SourceProber(ProbeHost& host, ToolChannel& prober, joblist::JobList& jobs,
+                           const app::WorkspacePaths& paths)
+    : m_host(host), m_prober(prober), m_jobs(jobs), m_paths(paths)
+{
+}
+
+ToolCommand SourceProber::probeCommand(const QString& fullPath, const QString& temporaryWavFile)
+{
+    ToolCommand command(QString::fromLatin1(app::kDecoderTool));
+    command.add(QString::fromLatin1(app::kToolMarker)).add(QStringLiteral("-y")).add(QStringLiteral("-i"));
+    command.addPath(fullPath).add(QStringLiteral("-t")).add(QStringLiteral("0.001")).addPath(temporaryWavFile);
+    return command;
+}
+
+QString SourceProber::fileSizeText(qint64 bytes)
+{
+    const qint64 megabytes = std::llround(double(bytes) / 1024.0 / 1024.0);
+    QString digits;
+    if (megabytes > 0) {
+        QLocale grouping = QLocale::c();
+        grouping.setNumberOptions(QLocale::DefaultNumberOptions);  // the C locale groups by ","
+        digits = grouping.toString(megabytes);
+    }
+    return digits + QStringLiteral(" MB");
+}
+
+QString SourceProber::outputNameFor(const QString& caption, const QString& extension)
+{
+    const qsizetype dot = caption.lastIndexOf(u'.');
+    return (dot > 0 ? caption.left(dot) : caption) + extension;
+}
+
+SourceProber::Result SourceProber::probeSource(const QString& fileName, const QString& settingsFile)
+{
+    const QString fullPath = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+    const ToolCommand command = probeCommand(fullPath, m_paths.temporaryWavFile);
+    QString whyNot;
+    if (!m_prober.start(command.tool(), command.arguments(), &whyNot)) {
+        m_host.showStartFailure(QStringLiteral("Video or audio file: ") + QFileInfo(fullPath).fileName()
+                                + QStringLiteral("  is not valid and fails to load."));
+        return Result::NotStarted;
+    }
+
+    // The prober's output is drained while it runs, so that a tool printing more than the pipe
+    // holds cannot wait for us while we wait for it.
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    bool timedOut = false;
+    for (;;) {
+        output += m_prober.drainOutput();
+        keepTail(output);
+        const qint64 left = m_timeLimitMs - clock.elapsed();
+        if (left <= 0) {
+            timedOut = m_prober.isRunning();
+            if (timedOut)
+                m_prober.kill();
+            break;
+        }
+        if (m_prober.waitForExit(int(std::min<qint64>(left, kPollSliceMs))))
+            break;
+    }
+    output += m_prober.drainOutput();
+    keepTail(output);
+
+    const QString text = lastChunkText(output);
+    QString durationText = QStringLiteral("--:--:--");
+    if (!text.isEmpty() || timedOut) {
+        if (!text.isEmpty()) {
+            m_host.appendToLog(text);
+            durationText = durationTextOf(text);
+        }
+        if (timedOut || probeRefuses(durationText, text)) {
+            m_host.showRefusal(QStringLiteral("Video or audio file: \"") + fullPath
+                               + QStringLiteral("\"  is not valid and fails to load. "));
+            return Result::Refused;
+        }
+    }
+    addJob(fullPath, durationText, settingsFile);
+    return Result::Added;
+}
+
+void SourceProber::addJob(const QString& fullPath, const QString& durationText, const QString& settingsFile)
+{
+    joblist::Job job;
+    job.caption = QFileInfo(fullPath).fileName();
+    job.fileSizeText = fileSizeText(app::fileSizeOf(fullPath));
+    job.durationText = durationText;
+
+    const QString profile = m_host.profileText();
+    const QString extension = profiles::outputExtensionOf(profile);
+    QString outputName = outputNameFor(job.caption, extension);
+    outputName = QFileInfo(profiles::uniqueOutputPath(
+                               profiles::composeOutputPath(m_host.destinationText(), outputName), extension))
+                     .fileName();
+    job.destination = outputName;
+    job.status = joblist::statusReady();
+
+    joblist::JobRecord& record = job.record;
+    record.sourcePath = fullPath;
+    record.durationText = durationText;
+    record.trimStart = QStringLiteral("00:00:00");
+    record.trimLength = durationText;
+    record.setProfileName(m_host.selectedProfileItem());
+    record.setOutputExtension(extension);
+    record.setSampleRateText(profiles::readProfileValue(settingsFile, profile, QStringLiteral("ASR")));
+    record.setChannelsText(profiles::readProfileValue(settingsFile, profile, QStringLiteral("AC")));
+    record.setEncoder(profiles::readProfileValue(settingsFile, profile, QStringLiteral("AudioCodec")));
+    record.setBitRateText(profiles::readProfileValue(settingsFile, profile, bitRateKey(m_host.qualityIndex())));
+
+    QString destination = m_host.destinationText();
+    profiles::ensureDestinationFolder(destination, m_paths);
+    if (destination != m_host.destinationText())
+        m_host.setDestinationText(destination);
+    record.setOutputPath(profiles::composeOutputPath(destination, outputName));
+    record.volumePercent = 100;
+
+    m_jobs.addJob(std::move(job));
+    if (!m_host.trimButtonEnabled())
+        m_host.enableFirstJobButtons(!m_host.batchRunning());
+}
+
+}  // namespace kesto::engine

@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/child_process.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kesto::platform {
+
+namespace {
+
+// Children forgotten while they still ran: waited for without blocking until they are gone.
+std::mutex releasedMutex;
+std::vector<pid_t> releasedChildren;
+
+void addReleased(pid_t pid)
+{
+    const std::lock_guard lock(releasedMutex);
+    releasedChildren.push_back(pid);
+}
+
+void sleepMilliseconds(int msecs)
+{
+    timespec pause{msecs / 1000, static_cast<long>(msecs % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+class SpawnSetup {
+public:
+    SpawnSetup()
+    {
+        m_ok = posix_spawn_file_actions_init(&m_actions) == 0;
+        m_ok = posix_spawnattr_init(&m_attributes) == 0 && m_ok;
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&m_actions);
+        posix_spawnattr_destroy(&m_attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    bool prepare(const ChildStreams& streams)
+    {
+        if (!m_ok)
+            return false;
+        int rc = 0;
+        if (streams.input >= 0)
+            rc |= posix_spawn_file_actions_adddup2(&m_actions, streams.input, STDIN_FILENO);
+        else
+            rc |= posix_spawn_file_actions_addopen(&m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (streams.output >= 0) {
+            rc |= posix_spawn_file_actions_adddup2(&m_actions, streams.output, STDOUT_FILENO);
+            rc |= posix_spawn_file_actions_adddup2(&m_actions, streams.output, STDERR_FILENO);
+        } else {
+            rc |= posix_spawn_file_actions_addopen(&m_actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            rc |= posix_spawn_file_actions_adddup2(&m_actions, STDOUT_FILENO, STDERR_FILENO);
+        }
+        // No other descriptor of ours (a pipe's write end above all) may live on in the child.
+        rc |= posix_spawn_file_actions_addclosefrom_np(&m_actions, STDERR_FILENO + 1);
+
+        // Signals ignored or blocked here (Qt ignores SIGPIPE) must not stay so in the tools.
+        sigset_t all;
+        sigfillset(&all);
+        sigdelset(&all, SIGKILL);
+        sigdelset(&all, SIGSTOP);
+        sigset_t none;
+        sigemptyset(&none);
+        rc |= posix_spawnattr_setsigdefault(&m_attributes, &all);
+        rc |= posix_spawnattr_setsigmask(&m_attributes, &none);
+        rc |= posix_spawnattr_setpgroup(&m_attributes, 0);
+        rc |= posix_spawnattr_setflags(&m_attributes,
+                                       POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+        return rc == 0;
+    }
+
+    const posix_spawn_file_actions_t* actions() const { return &m_actions; }
+    const posix_spawnattr_t* attributes() const { return &m_attributes; }
+
+private:
+    bool m_ok = false;
+    posix_spawn_file_actions_t m_actions{};
+    posix_spawnattr_t m_attributes{};
+};
+
+}  // namespace
+
+ChildProcess::~ChildProcess()
+{
+    release();
+}
+
+bool ChildProcess::start(const QString& program, const QStringList& arguments, const ChildStreams& streams,
+                         QString* errorText)
+{
+    reapReleasedChildren();
+    release();
+    m_ended = false;
+    m_exitStatus = -1;
+
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<QByteArray> encoded;
+    encoded.reserve(static_cast<std::size_t>(arguments.size()) + 1);
+    encoded.push_back(QFile::encodeName(QFileInfo(program).fileName()));
+    for (const QString& argument : arguments)
+        encoded.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    SpawnSetup setup;
+    int rc = setup.prepare(streams) ? 0 : EINVAL;
+    pid_t pid = -1;
+    if (rc == 0)
+        rc = posix_spawn(&pid, path.constData(), setup.actions(), setup.attributes(), argv.data(), environ);
+    if (rc != 0) {
+        if (errorText)
+            *errorText = QString::fromLocal8Bit(std::strerror(rc));
+        return false;
+    }
+    m_pid = pid;
+    return true;
+}
+
+void ChildProcess::reaped(int waitStatus)
+{
+    m_ended = true;
+    m_exitStatus = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    m_pid = -1;
+}
+
+bool ChildProcess::isRunning()
+{
+    reapReleasedChildren();
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    const pid_t rc = waitpid(m_pid, &status, WNOHANG);
+    if (rc == m_pid) {
+        reaped(status);
+        return false;
+    }
+    if (rc < 0 && errno == ECHILD) {  // someone else reaped it; its exit status is lost
+        m_pid = -1;
+        m_ended = true;
+        m_exitStatus = -1;
+        return false;
+    }
+    return true;
+}
+
+bool ChildProcess::waitForExit(int msecs, int wakeFd)
+{
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (!isRunning())
+            return true;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long elapsed = (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+        if (elapsed >= msecs)
+            return false;
+        const int slice = static_cast<int>(std::min<long>(10, msecs - elapsed));
+        if (wakeFd >= 0) {
+            pollfd watched{wakeFd, POLLIN, 0};
+            if (poll(&watched, 1, slice) > 0 && (watched.revents & POLLIN))
+                return !isRunning();
+        } else {
+            sleepMilliseconds(slice);
+        }
+    }
+}
+
+void ChildProcess::kill()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(-m_pid, SIGKILL);
+    ::kill(m_pid, SIGKILL);  // in case it left its group
+    if (!waitForExit(2000))
+        release();
+}
+
+void ChildProcess::release()
+{
+    if (m_pid > 0 && isRunning())
+        addReleased(m_pid);
+    m_pid = -1;
+}
+
+QString findTool(const QString& programFolder, const QString& name)
+{
+    const QFileInfo local(programFolder + u'/' + name);
+    if (!programFolder.isEmpty() && local.isFile() && local.isExecutable())
+        return local.absoluteFilePath();
+    const QStringList folders = qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts);
+    for (const QString& folder : folders) {
+        const QFileInfo candidate(folder + u'/' + name);
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.absoluteFilePath();
+    }
+    return {};
+}
+
+void reapReleasedChildren()
+{
+    const std::lock_guard lock(releasedMutex);
+    std::erase_if(releasedChildren, [](pid_t pid) {
+        int status = 0;
+        const pid_t rc = waitpid(pid, &status, WNOHANG);
+        return rc == pid || (rc < 0 && errno == ECHILD);
+    });
+}
+
+}  // namespace kesto::platform

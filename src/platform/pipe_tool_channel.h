@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/tool_channel.h"
+#include "platform/child_process.h"
+#include "platform/tool_pipe.h"
+
+#include <memory>
+
+namespace kesto::platform {
+
+// One kind of child with its merged output pipe, created once and kept for the program's life.
+class PipeToolChannel : public engine::ToolChannel {
+public:
+    enum class Input {
+        SilentPipe,  // a pipe that nobody writes to: reading it waits, never ends
+        Null,        // /dev/null
+    };
+
+    PipeToolChannel(const QString& programFolder, Input input);
+
+    // False when a pipe could not be created; every start then fails.
+    bool isValid() const;
+    pid_t pid() const { return m_child.pid(); }
+    ToolPipe& outputPipe() { return m_output; }
+
+    bool start(const QString& tool, const QStringList& arguments, QString* errorText) override;
+    QString readToolOutput() override;
+    QByteArray drainOutput() override;
+    bool isRunning() override;
+    bool waitForExit(int msecs) override;
+    int exitStatus() const override;
+    void kill() override;
+
+private:
+    QString m_programFolder;
+    ToolPipe m_output;
+    std::unique_ptr<ToolPipe> m_input;
+    ChildProcess m_child;
+};
+
+// The prober's and the converter's channels.
+struct ToolPipes {
+    std::unique_ptr<PipeToolChannel> prober;
+    std::unique_ptr<PipeToolChannel> converter;
+};
+
+ToolPipes createToolPipes(const QString& programFolder);
+
+}  // namespace kesto::platform
