@@ -18,4 +18,11 @@ QString uniqueOutputPath(const QString& path, const QString& extension);
 // when missing, any other missing folder is replaced by the user data directory. No message.
 void ensureDestinationFolder(QString& destinationText, const app::WorkspacePaths& paths);
 
+// The source's file name with the part from its last "." replaced by extension (appended when it has no ".").
+QString outputNameFor(const QString& sourceFileName, const QString& extension);
+
+// True when text is an absolute path of an existing folder. The program never relies on its
+// current directory, so a relative text names no folder here.
+bool namesExistingFolder(const QString& text);
+
 }  // namespace kesto::profiles

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/workspace.h"
+#include "profiles/library_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,5 +25,34 @@ QString readProfileValue(const QString& store, const QString& profileName, const
 
 // The default profile, then the sections of userprofile.ini in file order.
 QStringList listProfiles(const app::WorkspacePaths& paths);
+
+// Position of the first entry equal to name without regard to case, or -1.
+int profilePosition(const QStringList& profiles, const QString& name);
+
+// The default of a profile key when the key is missing (the key table; "" for keys not in it).
+QString profileKeyDefault(const QString& key);
+
+// The profile's library file from its "filename" key, read with at most charLimit (99 or 254)
+// characters: for position 1 or more the value is the path, else it is appended to the program folder.
+QString libraryPathOf(const QString& profileName, int position, const QString& store, int charLimit,
+                      const app::WorkspacePaths& paths);
+
+// Why a name typed in Save AS cannot name a library file in the profile directory ("/", "." or
+// "..", a control character such as a line break or NUL), or "" when it can. Blanks around it do not count.
+QString profileNameProblem(const QString& typedName);
+
+// The trimmed typed name, a blank, and the source profile's name from its first "(*." on.
+QString userProfileName(const QString& typedName, const QString& sourceProfileName);
+
+// profile directory + "/" + the trimmed typed name. As profile names ignore letter case, a library
+// file already there whose name differs only in letter case is that profile's file.
+QString userLibraryPath(const QString& typedName, const app::WorkspacePaths& paths);
+
+// Stores a user profile: the library file, then in userprofile.ini ABRH, ABRN, ABRL copied from the
+// source profile's store ("" when missing), AudioCodec, ABR, AC, ASR and filename from the selectors.
+// The first write that fails ends it (the library file stays) and gives false. A name with a
+// profileNameProblem() gives false before anything is written.
+bool saveUserProfile(const QString& typedName, const QString& sourceProfileName, int sourcePosition,
+                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths);
 
 }  // namespace kesto::profiles

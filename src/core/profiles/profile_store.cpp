@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "profiles/profile_store.h"
+
+#include "profiles/ini_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace kesto::profiles {
+
+namespace {
+
+const QString kExtensionMark = QStringLiteral("(*.");
+
+}  // namespace
+
+QString outputExtensionOf(const QString& profileName)
+{
+    // Without "(*." the rule still runs from position 0, so the name loses its first and last characters.
+    const qsizetype mark = profileName.indexOf(kExtensionMark);
+    const qsizetype start = mark + 2;
+    const qsizetype length = profileName.size() - mark - 3;
+    if (length <= 0)
+        return {};
+    return profileName.mid(start, length);
+}
+
+QString profileStoreFor(const app::WorkspacePaths& paths, int position)
+{
+    return position <= 0 ? paths.mainSettingsFile : paths.userProfileListFile;
+}
+
+QString profileKeyDefault(const QString& key)
+{
+    if (key.compare(u"AC", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("2 Channels Stereo");
+    if (key.compare(u"ASR", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("44100 Hz");
+    for (const char16_t* quality : {u"ABRH", u"ABRN", u"ABRL"}) {
+        if (key.compare(quality, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("128 kbps");
+    }
+    return {};
+}
+
+QString readProfileValue(const QString& store, const QString& profileName, const QString& key, int maxChars)
+{
+    return readIniValue(store, profileName, key, profileKeyDefault(key), maxChars);
+}
+
+QStringList listProfiles(const app::WorkspacePaths& paths)
+{
+    QStringList profiles{defaultProfileName()};
+    if (!QFileInfo::exists(paths.userProfileListFile))
+        return profiles;
+    for (const QString& name : iniSectionNames(paths.userProfileListFile)) {
+        if (profilePosition(profiles, name) < 0)
+            profiles.append(name);
+    }
+    return profiles;
+}
+
+int profilePosition(const QStringList& profiles, const QString& name)
+{
+    for (qsizetype i = 0; i < profiles.size(); ++i) {
+        if (profiles.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QString libraryPathOf(const QString& profileName, int position, const QString& store, int charLimit,
+                      const app::WorkspacePaths& paths)
+{
+    const QString value = readIniValue(store, profileName, QStringLiteral("filename"), QString(), charLimit);
+    return position >= 1 ? value : paths.programFolder + value;
+}
+
+QString profileNameProblem(const QString& typedName)
+{
+    const QString name = typedName.trimmed();
+    const bool control = std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (name.contains(u'/') || name == u"." || name == u".." || control)
+        return QStringLiteral("A profile name can't contain \"/\" or a control character, or be \".\" or \"..\".");
+    return {};
+}
+
+QString userProfileName(const QString& typedName, const QString& sourceProfileName)
+{
+    const qsizetype mark = sourceProfileName.indexOf(kExtensionMark);
+    return typedName.trimmed() + u' ' + sourceProfileName.mid(std::max<qsizetype>(mark, 0));
+}
+
+QString userLibraryPath(const QString& typedName, const app::WorkspacePaths& paths)
+{
+    const QString name = typedName.trimmed();
+    const QDir folder(paths.profileDirectory);
+    if (!folder.exists(name)) {
+        const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
+        for (const QString& entry : entries) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                return paths.profileDirectory + u'/' + entry;
+        }
+    }
+    return paths.profileDirectory + u'/' + name;
+}
+
+bool saveUserProfile(const QString& typedName, const QString& sourceProfileName, int sourcePosition,
+                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths)
+{
+    if (typedName.trimmed().isEmpty() || !profileNameProblem(typedName).isEmpty())
+        return false;
+    const QString profileName = userProfileName(typedName, sourceProfileName);
+    const QString libraryPath = userLibraryPath(typedName, paths);
+    if (!writeLibraryFile(libraryPath, selectors))
+        return false;
+
+    const QString sourceStore = profileStoreFor(paths, sourcePosition);
+    const QString& store = paths.userProfileListFile;
+    for (const char* key : {"ABRH", "ABRN", "ABRL"}) {
+        const QString value = readIniValue(sourceStore, sourceProfileName, QLatin1String(key), QString(), 99);
+        if (!writeIniValue(store, profileName, QLatin1String(key), value))
+            return false;
+    }
+    const std::pair<const char*, QString> values[] = {
+        {"AudioCodec", selectors[EncoderSelector].text},
+        {"ABR", selectors[BitRateSelector].text},
+        {"AC", selectors[ChannelSelector].text},
+        {"ASR", selectors[SampleRateSelector].text},
+        {"filename", libraryPath},
+    };
+    for (const auto& [key, value] : values) {
+        if (!writeIniValue(store, profileName, QLatin1String(key), value))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace kesto::profiles
