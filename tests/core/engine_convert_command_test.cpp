@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/convert_command.h"
+#include "joblist/job_list.h"
+#include "support/qstring_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace kesto;
+using namespace kesto::engine;
+
+namespace {
+
+joblist::Job talkJob(const QString& outputPath)
+{
+    joblist::Job job;
+    job.caption = QStringLiteral("talk.flv");
+    job.destination = QStringLiteral("talk.mp3");
+    job.status = joblist::statusReady();
+    joblist::JobRecord& record = job.record;
+    record.sourcePath = QStringLiteral("/clips/talk.flv");
+    record.durationText = QStringLiteral("00:05:00");
+    record.trimStart = QStringLiteral("00:01:10");
+    record.trimLength = QStringLiteral("00:02:00");
+    record.setEncoder(QStringLiteral("mp3"));
+    record.setChannelsText(QStringLiteral("2 Channels Stereo"));
+    record.setSampleRateText(QStringLiteral("44100 Hz"));
+    record.setBitRateText(QStringLiteral("128 kbps"));
+    record.volumePercent = 150;
+    record.setOutputExtension(QStringLiteral(".mp3"));
+    record.setOutputPath(outputPath);
+    return job;
+}
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+}  // namespace
+
+TEST(ConvertCommand, TheJobOfTheExample)
+{
+    joblist::JobList jobs;
+    jobs.addJob(talkJob(QStringLiteral("/nonexistent-out/talk.mp3")));
+    const std::optional<ToolCommand> command = buildConvertCommand(jobs, 0);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->tool(), QStringLiteral("topDecoder"));
+    EXPECT_EQ(command->arguments(),
+              QStringList({"kesto-tool", "-y", "-i", "/clips/talk.flv", "-ss", "00:01:10", "-t", "00:02:00", "-acodec",
+                           "libmp3lame", "-ac", "2", "-ar", "44100", "-ab", "128k", "-qscale", "6", "-vol", "150",
+                           "/nonexistent-out/talk.mp3"}));
+    EXPECT_EQ(command->text(),
+              QStringLiteral("topDecoder kesto-tool -y -i \"/clips/talk.flv\" -ss 00:01:10 -t 00:02:00 -acodec libmp3lame "
+                             "-ac 2 -ar 44100 -ab 128k -qscale 6 -vol 150 \"/nonexistent-out/talk.mp3\""));
+}
+
+TEST(ConvertCommand, EachFieldByItsRule)
+{
+    struct Case {
+        const char* what;
+        void (*change)(joblist::JobRecord&);
+        QStringList expectedTail;  // the arguments from "-acodec" to before "-vol"
+    };
+    const Case cases[] = {
+        {"wma", [](joblist::JobRecord& r) { r.setEncoder(QStringLiteral("wma")); },
+         {"-acodec", "wmav2", "-ac", "2", "-ar", "44100", "-ab", "128k", "-qscale", "6"}},
+        {"aac", [](joblist::JobRecord& r) { r.setEncoder(QStringLiteral("aac")); },
+         {"-acodec", "aac", "-ac", "2", "-ar", "44100", "-ab", "128k", "-qscale", "6"}},
+        {"MP3 in capitals", [](joblist::JobRecord& r) { r.setEncoder(QStringLiteral("MP3")); },
+         {"-acodec", "MP3", "-ac", "2", "-ar", "44100", "-ab", "128k", "-qscale", "6"}},
+        {"no encoder", [](joblist::JobRecord& r) { r.setEncoder({}); },
+         {"-acodec", "", "-ac", "2", "-ar", "44100", "-ab", "128k", "-qscale", "6"}},
+        {"mono", [](joblist::JobRecord& r) { r.setChannelsText(QStringLiteral("1 Channel Mono")); },
+         {"-acodec", "libmp3lame", "-ac", "1", "-ar", "44100", "-ab", "128k", "-qscale", "6"}},
+        {"5.1", [](joblist::JobRecord& r) { r.setChannelsText(QStringLiteral("5.1")); },
+         {"-acodec", "libmp3lame", "-ac", "6", "-ar", "44100", "-ab", "128k", "-qscale", "6"}},
+        {"no channels", [](joblist::JobRecord& r) { r.setChannelsText({}); },
+         {"-acodec", "libmp3lame", "-ac", "", "-ar", "44100", "-ab", "128k", "-qscale", "6"}},
+        {"22050 Hz", [](joblist::JobRecord& r) { r.setSampleRateText(QStringLiteral("22050 Hz")); },
+         {"-acodec", "libmp3lame", "-ac", "2", "-ar", "22050", "-ab", "128k", "-qscale", "6"}},
+        {"rate without Hz", [](joblist::JobRecord& r) { r.setSampleRateText(QStringLiteral("44100")); },
+         {"-acodec", "libmp3lame", "-ac", "2", "-ab", "128k", "-qscale", "6"}},
+        {"64 kbps", [](joblist::JobRecord& r) { r.setBitRateText(QStringLiteral("64 kbps")); },
+         {"-acodec", "libmp3lame", "-ac", "2", "-ar", "44100", "-ab", "64k", "-qscale", "6"}},
+        {"bit rate without kbps", [](joblist::JobRecord& r) { r.setBitRateText(QStringLiteral("128")); },
+         {"-acodec", "libmp3lame", "-ac", "2", "-ar", "44100"}},
+    };
+    for (const Case& c : cases) {
+        joblist::JobList jobs;
+        joblist::Job job = talkJob(QStringLiteral("/nonexistent-out/talk.mp3"));
+        c.change(job.record);
+        jobs.addJob(job);
+        const QStringList arguments = buildConvertCommand(jobs, 0)->arguments();
+        const qsizetype from = arguments.indexOf(QStringLiteral("-acodec"));
+        const qsizetype to = arguments.indexOf(QStringLiteral("-vol"));
+        EXPECT_EQ(arguments.mid(from, to - from), c.expectedTail) << c.what;
+    }
+}
+
+TEST(ConvertCommand, TrimLengthPassesItsFirstEightCharacters)
+{
+    joblist::JobList jobs;
+    joblist::Job job = talkJob(QStringLiteral("/nonexistent-out/talk.mp3"));
+    job.record.trimLength = QStringLiteral("00:02:00.75");
+    jobs.addJob(job);
+    const QStringList arguments = buildConvertCommand(jobs, 0)->arguments();
+    EXPECT_EQ(arguments.at(arguments.indexOf(QStringLiteral("-t")) + 1), QStringLiteral("00:02:00"));
+}
+
+TEST(ConvertCommand, TakenOutputGetsMinusOneUntilFree)
+{
+    QTemporaryDir folder;
+    const QString taken = folder.filePath(QStringLiteral("talk.mp3"));
+    touch(taken);
+    touch(folder.filePath(QStringLiteral("talk-1.mp3")));
+    joblist::JobList jobs;
+    jobs.addJob(talkJob(taken));
+    jobs.addJob(talkJob(folder.filePath(QStringLiteral("other.mp3"))));
+
+    const std::optional<ToolCommand> command = buildConvertCommand(jobs, 0);
+    ASSERT_TRUE(command);
+    const QString expected = folder.filePath(QStringLiteral("talk-1-1.mp3"));
+    EXPECT_EQ(jobs.record(0).outputPath(), expected);
+    EXPECT_EQ(jobs.job(0).destination, QStringLiteral("talk-1-1.mp3"));
+    EXPECT_EQ(command->arguments().last(), expected);
+    EXPECT_TRUE(command->text().endsWith(u'"' + expected + u'"'));
+    // A free path is left as it is.
+    buildConvertCommand(jobs, 1);
+    EXPECT_EQ(jobs.record(1).outputPath(), folder.filePath(QStringLiteral("other.mp3")));
+    EXPECT_EQ(jobs.job(1).destination, QStringLiteral("talk.mp3"));
+}
+
+TEST(ConvertCommand, RenameMarkWithoutTheJobsExtension)
+{
+    struct {
+        const char* path;
+        const char* marked;
+    } const cases[] = {
+        {"/out/talk.mp3", "/out/talk-1.mp3"},
+        {"/out/talk.mp3.bak", "/out/talk-1.mp3.bak"},
+        {"/out/talk.wav", "/out/talk-1.wav"},           // renamed in place: before its own extension
+        {"/out/x.mp3 files/talk", "/out/x.mp3 files/talk-1"},  // never into the folder
+        {"/out/.hidden", "/out/.hidden-1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withRenameMark(QString::fromUtf8(c.path), QStringLiteral(".mp3")), QString::fromUtf8(c.marked));
+
+    // A taken output without the extension is renamed, never overwritten.
+    QTemporaryDir folder;
+    const QString taken = folder.filePath(QStringLiteral("talk"));
+    touch(taken);
+    joblist::JobList jobs;
+    jobs.addJob(talkJob(taken));
+    EXPECT_EQ(buildConvertCommand(jobs, 0)->arguments().last(), folder.filePath(QStringLiteral("talk-1")));
+}
+
+TEST(ConvertCommand, NoFreeNameWithinTheFieldLength)
+{
+    QTemporaryDir folder;
+    QString path = folder.path() + u'/';
+    path += QString(joblist::JobRecord::kOutputPathLength - path.size(), u'n');
+    touch(path);  // the name cannot grow without being cut back to itself
+    joblist::JobList jobs;
+    jobs.addJob(talkJob(path));
+    EXPECT_FALSE(buildConvertCommand(jobs, 0));
+}
