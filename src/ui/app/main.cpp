@@ -1,8 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QApplication>
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/product.h"
+#include "auxiliary/log_window.h"
+#include "platform/single_instance.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    return 0;
+    kesto::ui::Application application(argc, argv);
+
+    // A second start wakes the running instance and ends without a window.
+    kesto::platform::SingleInstance instance(QString::fromLatin1(kesto::app::kProductName));
+    if (instance.start() == kesto::platform::SingleInstance::Role::Second)
+        return 0;
+
+    kesto::ui::MainWindow window(QCoreApplication::applicationDirPath());
+    QObject::connect(&instance, &kesto::platform::SingleInstance::wakeUpRequested, &window,
+                     &kesto::ui::MainWindow::wakeUp);
+    window.runCreationSteps();
+
+    auto* log = new kesto::ui::LogWindow(&window);
+    window.setLogWindow(log);
+    // TODO(profiles): the save-as dialog is created here, after the log window, and stays hidden.
+
+    if (!window.terminationRequested())
+        window.show();
+    return application.exec();
 }

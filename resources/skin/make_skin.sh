@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Redraws the skin pictures (resources/skin/*.png) from make_skin.cpp. Needs qt6-base-dev and g++.
+# The pictures are committed; the build only copies them.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+g++ -std=c++20 -O1 -fPIC -Wall -Wextra -Werror -I"$root/src/ui" "$here/make_skin.cpp" -o "$work/make_skin" \
+  $(pkg-config --cflags --libs Qt6Gui)
+"$work/make_skin" "$here"
+ls "$here"/*.png | wc -l | xargs echo "pictures drawn:"

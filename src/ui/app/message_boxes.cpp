@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/message_boxes.h"
+
+#include "app/product.h"
+
+#include <QWidget>
+
+namespace kesto::ui {
+
+namespace {
+
+QString productTitle()
+{
+    return QString::fromLatin1(app::kProductName);
+}
+
+QMessageBox::StandardButton runAtMainWindow(QWidget* mainWindow, QMessageBox::Icon icon, const QString& text,
+                                            QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, productTitle(), text, buttons, mainWindow);
+    if (mainWindow != nullptr) {
+        box.ensurePolished();
+        box.adjustSize();
+        box.move(mainWindow->frameGeometry().topLeft() + kQuestionOffset);
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+QMessageBox::StandardButton askQuestion(QWidget* mainWindow, const QString& text, QMessageBox::StandardButtons buttons)
+{
+    return runAtMainWindow(mainWindow, QMessageBox::Question, text, buttons);
+}
+
+void showRefusal(QWidget* mainWindow, const QString& text)
+{
+    runAtMainWindow(mainWindow, QMessageBox::Warning, text, QMessageBox::Ok);
+}
+
+void showNotice(QWidget* parent, const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::NoIcon, title.isNull() ? productTitle() : title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+}  // namespace kesto::ui
