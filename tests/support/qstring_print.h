@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Lets GoogleTest show QString and QStringList values as text in failure messages.
+// Lets GoogleTest show QString and QStringList values as text in failure messages, and lets a
+// QString follow << in an assertion's message.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include <ostream>
+
+inline std::ostream& operator<<(std::ostream& out, const QString& text)
+{
+    return out << text.toStdString();
+}
 
 inline void PrintTo(const QString& text, std::ostream* out)
 {
