@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/command_line.h"
+
+#include <QCommandLineParser>
+
+namespace kesto::cli {
+
+namespace {
+
+constexpr int kMaximumVolume = 400;
+
+CommandLine usageError(const QString& text)
+{
+    CommandLine line;
+    line.action = CommandLine::Action::UsageError;
+    line.error = text;
+    return line;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Extracts the audio of video and audio files into audio files, one file after the other, with the\n"
+        "profiles, quality levels and destination rules of the desktop program."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and ends."));
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and ends."));
+    const QCommandLineOption listProfiles(QStringLiteral("list-profiles"),
+                                          QStringLiteral("Lists the profiles, one a line, and ends."));
+    const QCommandLineOption profile({QStringLiteral("p"), QStringLiteral("profile")},
+                                     QStringLiteral("The profile, as --list-profiles names it (letter case does not "
+                                                    "matter). Default: the first profile."),
+                                     QStringLiteral("NAME"));
+    const QCommandLineOption quality({QStringLiteral("q"), QStringLiteral("quality")},
+                                     QStringLiteral("Audio quality: high, normal or low. Default: normal."),
+                                     QStringLiteral("LEVEL"));
+    const QCommandLineOption dest({QStringLiteral("d"), QStringLiteral("dest")},
+                                  QStringLiteral("Destination folder; a missing last level is created. Default: "
+                                                 "~/KESTO."),
+                                  QStringLiteral("DIR"));
+    const QCommandLineOption start(QStringLiteral("start"),
+                                   QStringLiteral("Converts from this time of the source on."),
+                                   QStringLiteral("HH:MM:SS"));
+    const QCommandLineOption length(QStringLiteral("length"),
+                                    QStringLiteral("Converts this long a span (not with --end)."),
+                                    QStringLiteral("HH:MM:SS"));
+    const QCommandLineOption end(QStringLiteral("end"),
+                                 QStringLiteral("Converts up to this time of the source (not with --length)."),
+                                 QStringLiteral("HH:MM:SS"));
+    const QCommandLineOption volume(QStringLiteral("volume"),
+                                    QStringLiteral("Volume in percent, 0 to 400. Default: 100."),
+                                    QStringLiteral("PERCENT"));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Output file name for a single FILE; the profile's extension is "
+                                                   "put on it."),
+                                    QStringLiteral("NAME"));
+    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Video or audio files to convert."),
+                                 QStringLiteral("FILE..."));
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+
+    CommandLine line;
+    if (parser.isSet(help)) {
+        line.action = CommandLine::Action::Help;
+        // The first line names the program as it was called, often with its whole folder.
+        line.helpText = parser.helpText();
+        line.helpText.replace(0, line.helpText.indexOf(u'\n'), QStringLiteral("Usage: kesto-convert [options] FILE..."));
+        line.helpText += QStringLiteral(
+            "\nExit status: 0 when every file was converted, 1 when a file was refused or failed, 2 for a usage\n"
+            "error, 130 when interrupted with Ctrl-C.\n");
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.action = CommandLine::Action::Version;
+        return line;
+    }
+
+    // An option given twice would leave it unclear which one counts.
+    for (const QCommandLineOption* option : {&profile, &quality, &dest, &start, &length, &end, &volume, &output}) {
+        if (parser.values(*option).size() > 1)
+            return usageError(QStringLiteral("--%1 is given more than once").arg(option->names().constLast()));
+    }
+
+    if (parser.isSet(profile))
+        line.profile = parser.value(profile);
+    if (parser.isSet(quality)) {
+        const QString level = parser.value(quality).toLower();
+        const QStringList levels{QStringLiteral("high"), QStringLiteral("normal"), QStringLiteral("low")};
+        line.quality = static_cast<int>(levels.indexOf(level));
+        if (line.quality < 0)
+            return usageError(QStringLiteral("--quality takes high, normal or low, not \"%1\"").arg(parser.value(quality)));
+    }
+    if (parser.isSet(dest)) {
+        line.destination = parser.value(dest);
+        if (line.destination->isEmpty())
+            return usageError(QStringLiteral("--dest needs a folder"));
+    }
+    if (parser.isSet(volume)) {
+        bool ok = false;
+        line.volumePercent = parser.value(volume).toInt(&ok);
+        if (!ok || line.volumePercent < 0 || line.volumePercent > kMaximumVolume)
+            return usageError(
+                QStringLiteral("--volume takes a whole number from 0 to 400, not \"%1\"").arg(parser.value(volume)));
+    }
+    QString error;
+    if (parser.isSet(start) && error.isEmpty())
+        error = line.trim.setStart(parser.value(start));
+    if (parser.isSet(length) && error.isEmpty())
+        error = line.trim.setLength(parser.value(length));
+    if (parser.isSet(end) && error.isEmpty())
+        error = line.trim.setEnd(parser.value(end));
+    if (error.isEmpty())
+        error = line.trim.check();
+    if (!error.isEmpty())
+        return usageError(error);
+
+    if (parser.isSet(listProfiles)) {
+        line.action = CommandLine::Action::ListProfiles;
+        return line;
+    }
+
+    line.files = parser.positionalArguments();
+    if (line.files.isEmpty())
+        return usageError(QStringLiteral("no FILE to convert"));
+    if (parser.isSet(output)) {
+        if (line.files.size() != 1)
+            return usageError(QStringLiteral("--output names the output of a single FILE"));
+        line.outputName = parser.value(output);
+        if (line.outputName->contains(u'/'))
+            return usageError(QStringLiteral("--output takes a file name without a folder; --dest sets the folder"));
+    }
+    return line;
+}
+
+}  // namespace kesto::cli

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "cli/trim_request.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kesto::cli {
+
+// What the command line asks for, checked as far as it can be without the workspace.
+struct CommandLine {
+    enum class Action { Convert, Help, Version, ListProfiles, UsageError };
+
+    Action action = Action::Convert;
+    QString error;     // for UsageError
+    QString helpText;  // for Help
+
+    QStringList files;
+    std::optional<QString> profile;  // as typed; matched against the profile list later
+    int quality = 1;                 // position of the quality box: 0 High, 1 Normal, 2 Low
+    std::optional<QString> destination;
+    TrimRequest trim;
+    int volumePercent = 100;
+    std::optional<QString> outputName;
+};
+
+// arguments as the process got them, the program's name first.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+}  // namespace kesto::cli

@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/convert_session.h"
+
+#include "cli/console_batch_view.h"
+#include "cli/console_probe_host.h"
+#include "cli/destination_option.h"
+#include "cli/interruptible_channel.h"
+#include "cli/output_name.h"
+#include "cli/progress_display.h"
+#include "cli/signal_watcher.h"
+#include "engine/batch_driver.h"
+#include "engine/source_prober.h"
+#include "joblist/job_list.h"
+#include "platform/pipe_tool_channel.h"
+#include "profiles/output_paths.h"
+#include "profiles/profile_store.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace kesto::cli {
+
+namespace {
+
+constexpr int kRedrawMs = 250;
+
+void printLine(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+void printError(const QString& text)
+{
+    printLine(stderr, QStringLiteral("kesto-convert: ") + text);
+}
+
+// The whole number of a status such as "42%", or -1.
+int percentOf(const QString& status)
+{
+    if (!status.endsWith(u'%'))
+        return -1;
+    bool ok = false;
+    const int percent = status.chopped(1).toInt(&ok);
+    return ok ? percent : -1;
+}
+
+}  // namespace
+
+ConvertSession::ConvertSession(CommandLine commandLine, QString programFolder, SignalWatcher& signalWatcher)
+    : m_commandLine(std::move(commandLine)), m_programFolder(std::move(programFolder)), m_signals(signalWatcher)
+{
+}
+
+int ConvertSession::run()
+{
+    const app::WorkspacePaths paths = app::prepareWorkspace(
+        app::WorkspaceInputs::fromEnvironment(m_programFolder),
+        [](const QString& text) { printLine(stderr, QString(text).replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"))); });
+    if (!paths.valid)
+        return kNotAllConverted;
+
+    if (m_commandLine.action == CommandLine::Action::ListProfiles)
+        return listProfiles(paths);
+
+    const QStringList profileList = profiles::listProfiles(paths);
+    int profilePosition = 0;
+    if (m_commandLine.profile) {
+        profilePosition = profiles::profilePosition(profileList, *m_commandLine.profile);
+        if (profilePosition < 0) {
+            printError(QStringLiteral("there is no profile \"%1\"; --list-profiles lists them").arg(*m_commandLine.profile));
+            return kUsageError;
+        }
+    }
+
+    QString destination = paths.defaultDestination;
+    if (m_commandLine.destination) {
+        const DestinationChoice choice = chooseDestination(*m_commandLine.destination, paths);
+        if (choice.folder.isEmpty()) {
+            printError(QStringLiteral("--dest \"%1\": ").arg(*m_commandLine.destination) + choice.error);
+            return kUsageError;
+        }
+        destination = choice.folder;
+    }
+
+    joblist::JobList jobs;
+    addFiles(jobs, profileList.at(profilePosition), profilePosition, destination, paths);
+    if (const int signalNumber = SignalWatcher::caughtSignal()) {
+        printSummary(signalNumber);
+        return 128 + signalNumber;
+    }
+    const int signalNumber = jobs.isEmpty() ? 0 : convert(jobs);
+    printSummary(signalNumber);
+    return signalNumber != 0 ? 128 + signalNumber : exitStatus();
+}
+
+int ConvertSession::listProfiles(const app::WorkspacePaths& paths)
+{
+    for (const QString& name : profiles::listProfiles(paths))
+        printLine(stdout, name);
+    return kAllConverted;
+}
+
+void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName, int profilePosition,
+                              const QString& destination, const app::WorkspacePaths& paths)
+{
+    platform::ToolPipes pipes = platform::createToolPipes(m_programFolder);
+    InterruptibleChannel prober(*pipes.prober);
+    ConsoleProbeHost host(profileName, m_commandLine.quality, destination);
+    engine::SourceProber probe(host, prober, jobs, paths);
+    const QString settingsFile = profiles::profileStoreFor(paths, profilePosition);
+
+    for (const QString& file : std::as_const(m_commandLine.files)) {
+        if (SignalWatcher::caughtSignal() != 0)
+            break;
+        Outcome outcome;
+        outcome.source = QFileInfo(file).absoluteFilePath();
+        const engine::SourceProber::Result result = probe.probeSource(file, settingsFile);
+        if (SignalWatcher::caughtSignal() != 0) {
+            // Whatever the cut-short probe made of the file does not count.
+            if (result == engine::SourceProber::Result::Added) {
+                jobs.select(jobs.count() - 1);
+                jobs.removeSelectedJobs();
+            }
+            break;
+        }
+        if (result != engine::SourceProber::Result::Added) {
+            outcome.state = Outcome::State::Refused;
+            m_outcomes.push_back(outcome);
+            continue;
+        }
+        const int row = jobs.count() - 1;
+        outcome.source = jobs.record(row).sourcePath;
+        m_outcomes.push_back(outcome);
+        if (applyOptions(jobs, row, host.destinationText()))
+            m_outcomeOfRow.push_back(m_outcomes.size() - 1);
+        else
+            m_outcomes.back().state = Outcome::State::Refused;
+    }
+    // The probes' scratch file, as after one use of the open dialog.
+    QFile::remove(paths.temporaryWavFile);
+}
+
+bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString& destination)
+{
+    joblist::JobRecord& record = jobs.record(row);
+    if (!m_commandLine.trim.isEmpty()) {
+        const TrimRequest::Result span = m_commandLine.trim.spanFor(record.durationText);
+        if (!span.span) {
+            printError(QStringLiteral("\"%1\": ").arg(record.sourcePath) + span.error);
+            jobs.select(row);
+            jobs.removeSelectedJobs();
+            return false;
+        }
+        record.trimStart = span.span->start;
+        record.trimLength = span.span->length;
+    }
+    record.volumePercent = m_commandLine.volumePercent;
+    if (m_commandLine.outputName) {
+        const QString name = completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
+                                                record.outputExtension(), destination);
+        jobs.setDestination(row, name);
+        record.setOutputPath(profiles::composeOutputPath(destination, name));
+    }
+    return true;
+}
+
+int ConvertSession::convert(joblist::JobList& jobs)
+{
+    platform::ToolPipes pipes = platform::createToolPipes(m_programFolder);
+    InterruptibleChannel converter(*pipes.converter);
+    ConsoleBatchView view;
+    engine::BatchDriver driver(jobs, converter, view, m_programFolder);
+    ProgressDisplay display(stdout, ::isatty(STDOUT_FILENO) == 1);
+    QEventLoop loop;
+    QTimer redraw;
+    redraw.setInterval(kRedrawMs);
+
+    const auto outcomeOf = [this](int row) -> Outcome& { return m_outcomes.at(m_outcomeOfRow.at(std::size_t(row))); };
+
+    connect(&redraw, &QTimer::timeout, this, [&] {
+        const int row = driver.currentJob();
+        if (row >= 0 && row < jobs.count())
+            display.showProgress(percentOf(jobs.job(row).status), view.speed());
+    });
+    connect(&driver, &engine::BatchDriver::jobStarted, this, [&](int row) {
+        display.beginJob(jobs.job(row).caption);
+        if (display.isTerminal())
+            redraw.start();
+    });
+    connect(&driver, &engine::BatchDriver::jobNotStarted, this, [&](int row, const QString& errorText) {
+        Outcome& outcome = outcomeOf(row);
+        outcome.state = Outcome::State::Failed;
+        outcome.output = jobs.record(row).outputPath();
+        outcome.reason = QStringLiteral("the converter could not be started: ") + errorText;
+        display.beginJob(jobs.job(row).caption);
+        display.endJob(-1, {}, QStringLiteral("failed (%1)").arg(outcome.reason));
+    });
+    connect(&driver, &engine::BatchDriver::jobEnded, this, [&](int row, bool converted) {
+        redraw.stop();
+        Outcome& outcome = outcomeOf(row);
+        outcome.output = jobs.record(row).outputPath();
+        outcome.state = converted ? Outcome::State::Converted : Outcome::State::Failed;
+        if (!converted)
+            outcome.reason = view.errorLine().isEmpty() ? QStringLiteral("the converter gave up") : view.errorLine();
+        const QString result = converted ? QStringLiteral("converted -> ") + outcome.output
+                                         : QStringLiteral("failed (%1)").arg(outcome.reason);
+        display.endJob(percentOf(jobs.job(row).status), view.speed(), result);
+    });
+    connect(&driver, &engine::BatchDriver::finished, &loop, [&] { loop.exit(0); });
+    connect(&m_signals, &SignalWatcher::caught, &loop, [&](int signalNumber) {
+        if (!driver.isBatchRunning()) {
+            loop.exit(signalNumber);
+            return;
+        }
+        const bool converting = driver.isConverting();
+        const int row = driver.currentJob();
+        driver.abandon();
+        redraw.stop();
+        display.closeLine();
+        if (converting && row >= 0) {
+            Outcome& outcome = outcomeOf(row);
+            outcome.state = Outcome::State::Interrupted;
+            // The converter chose a free name before it started, so the file there is its own
+            // unfinished work and not something the user had.
+            const QString partial = jobs.record(row).outputPath();
+            if (QFile::remove(partial))
+                outcome.reason = QStringLiteral("its unfinished output was removed");
+        }
+        loop.exit(signalNumber);
+    });
+
+    // A signal that came before the loop runs is still waiting in the watcher's pipe.
+    QTimer::singleShot(0, &driver, [&] {
+        if (SignalWatcher::caughtSignal() == 0)
+            driver.start();
+    });
+    return loop.exec();
+}
+
+void ConvertSession::printSummary(int interruptSignal) const
+{
+    int converted = 0, refused = 0, failed = 0, left = 0;
+    for (const Outcome& outcome : m_outcomes) {
+        switch (outcome.state) {
+        case Outcome::State::Converted: ++converted; break;
+        case Outcome::State::Refused: ++refused; break;
+        case Outcome::State::Failed: ++failed; break;
+        case Outcome::State::Pending:
+        case Outcome::State::Interrupted: ++left; break;
+        }
+    }
+    QString heading = QStringLiteral("Converted: %1, refused: %2, failed: %3").arg(converted).arg(refused).arg(failed);
+    if (interruptSignal != 0) {
+        const int unprobed = int(m_commandLine.files.size() - m_outcomes.size());
+        heading = QStringLiteral("Interrupted. ") + heading
+            + QStringLiteral(", not converted: %1").arg(left + unprobed);
+    }
+    printLine(stdout, heading);
+    for (const Outcome& outcome : m_outcomes) {
+        QString line;
+        switch (outcome.state) {
+        case Outcome::State::Converted:
+            line = QStringLiteral("  converted      %1 -> %2").arg(outcome.source, outcome.output);
+            break;
+        case Outcome::State::Refused: line = QStringLiteral("  refused        %1").arg(outcome.source); break;
+        case Outcome::State::Failed:
+            line = QStringLiteral("  failed         %1 -> %2 (%3)").arg(outcome.source, outcome.output, outcome.reason);
+            break;
+        case Outcome::State::Interrupted:
+            line = QStringLiteral("  interrupted    %1").arg(outcome.source);
+            if (!outcome.reason.isEmpty())
+                line += QStringLiteral(" (%1)").arg(outcome.reason);
+            break;
+        case Outcome::State::Pending: line = QStringLiteral("  not converted  %1").arg(outcome.source); break;
+        }
+        printLine(stdout, line);
+    }
+    for (qsizetype i = qsizetype(m_outcomes.size()); interruptSignal != 0 && i < m_commandLine.files.size(); ++i)
+        printLine(stdout, QStringLiteral("  not converted  %1").arg(QFileInfo(m_commandLine.files.at(i)).absoluteFilePath()));
+}
+
+int ConvertSession::exitStatus() const
+{
+    if (m_outcomes.empty())
+        return kNotAllConverted;
+    for (const Outcome& outcome : m_outcomes) {
+        if (outcome.state != Outcome::State::Converted)
+            return kNotAllConverted;
+    }
+    return kAllConverted;
+}
+
+}  // namespace kesto::cli

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/interruptible_channel.h"
+
+#include "cli/signal_watcher.h"
+
+namespace kesto::cli {
+
+bool InterruptibleChannel::start(const QString& tool, const QStringList& arguments, QString* errorText)
+{
+    if (SignalWatcher::caughtSignal() != 0) {
+        if (errorText)
+            *errorText = QStringLiteral("interrupted");
+        return false;
+    }
+    return m_channel.start(tool, arguments, errorText);
+}
+
+bool InterruptibleChannel::waitForExit(int msecs)
+{
+    // The callers wait in short slices, so an interrupt is seen within one of them.
+    if (SignalWatcher::caughtSignal() != 0) {
+        m_channel.kill();
+        return true;
+    }
+    const bool ended = m_channel.waitForExit(msecs);
+    if (!ended && SignalWatcher::caughtSignal() != 0) {
+        m_channel.kill();
+        return true;
+    }
+    return ended;
+}
+
+}  // namespace kesto::cli

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/tool_channel.h"
+
+namespace kesto::cli {
+
+// A tool channel that gives up at once when the user interrupts: the probe waits for its tool
+// outside the event loop, so the interrupt has to reach it through the waiting itself. Once a
+// signal has been caught, the running child is ended and no new one starts.
+class InterruptibleChannel : public engine::ToolChannel {
+public:
+    explicit InterruptibleChannel(engine::ToolChannel& channel) : m_channel(channel) {}
+
+    bool start(const QString& tool, const QStringList& arguments, QString* errorText) override;
+    QString readToolOutput() override { return m_channel.readToolOutput(); }
+    QByteArray drainOutput() override { return m_channel.drainOutput(); }
+    bool isRunning() override { return m_channel.isRunning(); }
+    bool waitForExit(int msecs) override;
+    int exitStatus() const override { return m_channel.exitStatus(); }
+    void kill() override { m_channel.kill(); }
+
+private:
+    engine::ToolChannel& m_channel;
+};
+
+}  // namespace kesto::cli

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/trim_request.h"
+
+#include "app/time_text.h"
+
+namespace kesto::cli {
+
+namespace {
+
+constexpr int kSecondsPerDay = 24 * 3600;
+
+std::optional<int> twoDigits(const QString& text, qsizetype at, int limit)
+{
+    const QChar high = text.at(at);
+    const QChar low = text.at(at + 1);
+    if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
+        return std::nullopt;
+    const int value = (high.unicode() - u'0') * 10 + (low.unicode() - u'0');
+    return value <= limit ? std::optional<int>(value) : std::nullopt;
+}
+
+QString notATime(const QString& option, const QString& text)
+{
+    return QStringLiteral("--%1: \"%2\" is not a time HH:MM:SS (hours 00 to 23, minutes and seconds 00 to 59)")
+        .arg(option, text);
+}
+
+}  // namespace
+
+std::optional<int> TrimRequest::parseTime(const QString& text)
+{
+    if (text.size() != 8 || text.at(2) != u':' || text.at(5) != u':')
+        return std::nullopt;
+    const auto hours = twoDigits(text, 0, 23);
+    const auto minutes = twoDigits(text, 3, 59);
+    const auto seconds = twoDigits(text, 6, 59);
+    if (!hours || !minutes || !seconds)
+        return std::nullopt;
+    return *hours * 3600 + *minutes * 60 + *seconds;
+}
+
+QString TrimRequest::setStart(const QString& text)
+{
+    m_start = parseTime(text);
+    return m_start ? QString() : notATime(QStringLiteral("start"), text);
+}
+
+QString TrimRequest::setLength(const QString& text)
+{
+    m_length = parseTime(text);
+    return m_length ? QString() : notATime(QStringLiteral("length"), text);
+}
+
+QString TrimRequest::setEnd(const QString& text)
+{
+    m_end = parseTime(text);
+    return m_end ? QString() : notATime(QStringLiteral("end"), text);
+}
+
+std::optional<int> TrimRequest::endSeconds() const
+{
+    if (m_end)
+        return m_end;
+    if (m_length)
+        return m_start.value_or(0) + *m_length;
+    return std::nullopt;
+}
+
+QString TrimRequest::check() const
+{
+    if (m_length && m_end)
+        return QStringLiteral("--length and --end cannot be given together");
+    const std::optional<int> end = endSeconds();
+    if (end && *end >= kSecondsPerDay)
+        return QStringLiteral("the end of the span (--start plus --length) is not a time of day");
+    if (end && m_start && *m_start > *end)
+        return QStringLiteral("--end is earlier than --start");
+    return {};
+}
+
+TrimRequest::Result TrimRequest::spanFor(const QString& durationText) const
+{
+    int duration = 0;
+    try {
+        duration = app::timeToSeconds(durationText.left(8));
+    } catch (const app::ConversionError&) {
+        return {std::nullopt, QStringLiteral("its duration is not known, so it cannot be trimmed")};
+    }
+    const int start = m_start.value_or(0);
+    const int end = endSeconds().value_or(duration);
+    if (start > end || end > duration) {
+        return {std::nullopt, QStringLiteral("the span %1 to %2 does not fit its duration %3")
+                                  .arg(app::secondsToTime(start), app::secondsToTime(end), durationText.left(8))};
+    }
+    return {Span{app::secondsToTime(start), app::secondsToTime(end - start)}, {}};
+}
+
+}  // namespace kesto::cli
