@@ -68,12 +68,6 @@ QString SourceProber::fileSizeText(qint64 bytes)
     return digits + QStringLiteral(" MB");
 }
 
-QString SourceProber::outputNameFor(const QString& caption, const QString& extension)
-{
-    const qsizetype dot = caption.lastIndexOf(u'.');
-    return (dot > 0 ? caption.left(dot) : caption) + extension;
-}
-
 SourceProber::Result SourceProber::probeSource(const QString& fileName, const QString& settingsFile)
 {
     const QString fullPath = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
@@ -133,7 +127,7 @@ void SourceProber::addJob(const QString& fullPath, const QString& durationText, 
 
     const QString profile = m_host.profileText();
     const QString extension = profiles::outputExtensionOf(profile);
-    QString outputName = outputNameFor(job.caption, extension);
+    QString outputName = profiles::outputNameFor(job.caption, extension);
     outputName = QFileInfo(profiles::uniqueOutputPath(
                                profiles::composeOutputPath(m_host.destinationText(), outputName), extension))
                      .fileName();

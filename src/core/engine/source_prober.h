@@ -36,9 +36,6 @@ public:
     // Whole megabytes with digit grouping, nothing under one half, then " MB".
     static QString fileSizeText(qint64 bytes);
 
-    // The caption with its extension (from the last ".") replaced by extension.
-    static QString outputNameFor(const QString& caption, const QString& extension);
-
 private:
     void addJob(const QString& fullPath, const QString& durationText, const QString& settingsFile);
 
