@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "preview/effect_dialog.h"
+
+#include "preview/volume_label.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+namespace kesto::ui {
+
+namespace {
+
+constexpr int kSliderLeft = 4;
+constexpr int kVsizeTop = 66;
+
+}  // namespace
+
+EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effect"), QSize(413, 176), parent)
+{
+    setObjectName(QStringLiteral("TEffectFrm"));
+    QWidget* body = this->body();
+
+    m_groupBox2 = new QGroupBox(QStringLiteral("Volume"), body);
+    m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    m_groupBox2->setGeometry(0, 36, 413, 94);
+    m_groupBox2->setStyleSheet(QStringLiteral("QGroupBox#GroupBox2 { border-left: none; border-right: none; "
+                                              "border-radius: 0; }"));
+
+    // The scale, each mark centred over its value.
+    const struct {
+        const char* name;
+        const char* text;
+        int value;
+    } marks[] = {{"Label14", "0%", 0},     {"Label15", "100%", 100}, {"Label16", "200%", 200},
+                 {"Label1", "300%", 300},  {"Label2", "400%", 400}};
+    for (const auto& mark : marks) {
+        auto* label = new QLabel(QString::fromLatin1(mark.text), m_groupBox2);
+        label->setObjectName(QString::fromLatin1(mark.name));
+        const int centre = kSliderLeft + 6 + mark.value * (400 - 12) / 400;
+        const int left = std::clamp(centre - 20, 2, 413 - 42);
+        label->setGeometry(left, 20, 40, 16);
+        label->setAlignment(mark.value == 0     ? Qt::AlignLeft | Qt::AlignVCenter
+                            : mark.value == 400 ? Qt::AlignRight | Qt::AlignVCenter
+                                                : Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color: #7d869b; font-size: 11px;"));
+    }
+
+    m_trackBar = new QSlider(Qt::Horizontal, m_groupBox2);
+    m_trackBar->setObjectName(QStringLiteral("TrackBar1"));
+    m_trackBar->setGeometry(kSliderLeft, 40, 400, 20);
+    m_trackBar->setRange(0, 400);
+    m_trackBar->setTickPosition(QSlider::NoTicks);
+    m_trackBar->setValue(100);
+    m_trackBar->installEventFilter(this);
+
+    m_vsize = new QLabel(QStringLiteral("100"), m_groupBox2);
+    m_vsize->setObjectName(QStringLiteral("vsize"));
+    m_vsize->setGeometry(0, kVsizeTop, 28, 18);
+    m_vsize->setAlignment(Qt::AlignCenter);
+    m_vsize->setStyleSheet(QStringLiteral("color: white; background: #e85a4f; border-radius: 4px; "
+                                          "font-size: 11px; font-weight: bold;"));
+    m_vsize->hide();
+
+    connect(m_trackBar, &QSlider::valueChanged, this, &EffectDialog::TrackBar1Change);
+
+    m_resetBtn = new QPushButton(QStringLiteral("Reset"), body);
+    m_resetBtn->setObjectName(QStringLiteral("suiButton4"));
+    m_resetBtn->setGeometry(12, 138, 88, 28);
+    m_resetBtn->setAutoDefault(false);
+    connect(m_resetBtn, &QPushButton::clicked, this, &EffectDialog::suiButton4Click);
+
+    m_okBtn = new QPushButton(QStringLiteral("OK"), body);
+    m_okBtn->setObjectName(QStringLiteral("okBtn"));
+    m_okBtn->setGeometry(219, 138, 88, 28);
+    m_okBtn->setDefault(true);
+    connect(m_okBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+    m_cancelBtn = new QPushButton(QStringLiteral("Cancel"), body);
+    m_cancelBtn->setObjectName(QStringLiteral("suiButton3"));
+    m_cancelBtn->setGeometry(313, 138, 88, 28);
+    m_cancelBtn->setAutoDefault(false);
+    connect(m_cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void EffectDialog::setVolume(int percent)
+{
+    m_trackBar->setValue(percent);
+}
+
+int EffectDialog::volume() const
+{
+    return m_trackBar->value();
+}
+
+void EffectDialog::suiButton4Click()
+{
+    m_trackBar->setValue(100);
+}
+
+void EffectDialog::TrackBar1Change(int position)
+{
+    m_vsize->setText(QString::number(position));
+    m_vsize->move(preview::volumeLabelLeft(position), kVsizeTop);
+    m_vsize->show();
+}
+
+bool EffectDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_trackBar && event->type() == QEvent::FocusOut)
+        m_vsize->hide();
+    return SkinnedDialog::eventFilter(watched, event);
+}
+
+}  // namespace kesto::ui
