@@ -60,6 +60,7 @@ void applyBrowsedFolder(const QString& folder, QString& boxText, DestinationHist
                         joblist::JobList& jobs);
 
 // Every target job's output path := folderText + its Destination column text. Files are not checked.
+// (Open shows the box's folder only when namesExistingFolder() holds for its text.)
 void applyDestination(const QString& folderText, joblist::JobList& jobs);
 
 }  // namespace kesto::profiles

@@ -42,6 +42,7 @@ QString librarySelectorName(LibrarySelector selector);
 LibrarySelectors defaultLibrarySelectors();
 
 // Five component stream records ("TPF0", "TsuiComboBox", name, properties, two closing zero bytes).
+// An item index outside its list is written as -1 (no entry chosen).
 QByteArray encodeLibraryFile(const LibrarySelectors& selectors);
 
 // The first four records of data. Anything the writer does not produce (another signature, class or
