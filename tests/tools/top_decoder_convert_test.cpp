@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// topDecoder converting real media: the settings asked for reach the file, the span is cut where it
+// was asked, the volume scales the samples, and what it prints is what the converter program reads.
+#include "media_facts.h"
+#include "tool_process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+using namespace kesto::test;
+
+namespace {
+
+// The words the converter program takes for failure (and "global" for success), anywhere in the text.
+const std::vector<std::string> kFailureWords{"Unknown", "no such file", "Incorrect", "incorrect", "no file",
+                                             "Unable", "Unsupported", "Could not", "Error"};
+
+int countOf(const std::string& text, const std::string& word)
+{
+    int count = 0;
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+std::optional<double> printedDuration(const std::string& output)
+{
+    static const std::regex pattern(R"(Duration: (\d\d):(\d\d):(\d\d)\.(\d\d), )");
+    std::smatch match;
+    if (!std::regex_search(output, match, pattern)) {
+        return std::nullopt;
+    }
+    return std::stoi(match[1]) * 3600.0 + std::stoi(match[2]) * 60.0 + std::stoi(match[3]) + std::stoi(match[4]) / 100.0;
+}
+
+class TopDecoderConvert : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_media = new MediaFolder;
+        const auto make = [](std::vector<std::string> arguments) {
+            const ToolRun run = makeMedia(arguments);
+            ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        };
+        const auto video = [](const char* seconds) { return std::string("testsrc=size=160x120:rate=10:duration=") + seconds; };
+        make({"-f", "lavfi", "-i", "sine=frequency=440:duration=6.5", "-f", "lavfi", "-i", video("6.5"), "-ac", "2",
+              "-c:a", "libmp3lame", "-b:a", "128k", "-c:v", "flv1", file("mp3.flv")});
+        make({"-f", "lavfi", "-i", "sine=frequency=330:duration=6.5", "-f", "lavfi", "-i", video("6.5"), "-ac", "2",
+              "-c:a", "aac", "-c:v", "flv1", file("aac.flv")});
+        make({"-f", "lavfi", "-i", "sine=frequency=550:duration=5.5:sample_rate=48000", "-f", "lavfi", "-i",
+              video("5.5"), "-ac", "2", "-c:a", "aac", "-c:v", "mpeg4", file("clip.mp4")});
+        make({"-f", "lavfi", "-i", "sine=frequency=220:duration=4.5:sample_rate=22050", "-c:a", "libmp3lame",
+              file("mono.flv")});
+        make({"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=44100", "-t", "3", "-c:a", "libmp3lame",
+              file("silent.flv")});
+        // A chirp: no two stretches alike, so a cut that is off by one sample shows.
+        make({"-f", "lavfi", "-i", "aevalsrc=0.2*sin(2*PI*(200+300*t)*t)|0.2*cos(2*PI*(250+100*t)*t):s=44100:d=4",
+              "-c:a", "pcm_s16le", file("quiet.wav")});
+        make({"-f", "lavfi", "-i", "aevalsrc=0.8*sin(2*PI*300*t):s=44100:d=2", "-c:a", "pcm_s16le", file("loud.wav")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+
+    static std::string file(const std::string& name) { return s_media->file(name); }
+
+    static MediaFolder* s_media;
+};
+
+MediaFolder* TopDecoderConvert::s_media = nullptr;
+
+struct ConvertCase {
+    std::string source;
+    std::string output;
+    std::string encoder;  // as the converter program passes it; may be empty
+    std::string channels;
+    std::string rate;
+    std::string bitRate;
+    std::string expectedCodec;
+    int expectedChannels;
+    int expectedRate;
+    int64_t expectedBitRate;  // 0: not checked exactly
+    int slack;                // samples the length may be off: the codec's frame (raw ADTS keeps priming too)
+};
+
+TEST_F(TopDecoderConvert, WritesTheSettingsAndSpanAsked)
+{
+    const std::vector<ConvertCase> cases{
+        {"mp3.flv", "a.mp3", "libmp3lame", "2", "44100", "128k", "mp3", 2, 44100, 128000, 1152},
+        {"aac.flv", "b.mp3", "libmp3lame", "1", "22050", "64k", "mp3", 1, 22050, 64000, 1152},
+        {"mp3.flv", "c.wma", "wmav2", "2", "44100", "128k", "wmav2", 2, 44100, 128000, 2048},
+        {"clip.mp4", "d.m4a", "aac", "2", "44100", "192k", "aac", 2, 44100, 0, 1024},
+        {"clip.mp4", "e.m4a", "aac", "6", "48000", "320k", "aac", 6, 48000, 0, 1024},
+        {"mono.flv", "f.wav", "pcm_s16le", "2", "44100", "", "pcm_s16le", 2, 44100, 0, 1},
+        {"mp3.flv", "g.ogg", "", "", "", "96k", "vorbis", 2, 44100, 0, 1024},
+        {"aac.flv", "h.flac", "flac", "1", "", "", "flac", 1, 44100, 0, 1},
+        {"mono.flv", "i.aac", "aac", "", "", "64k", "aac", 1, 22050, 0, 3 * 1024},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.output);
+        const std::string output = file(row.output);
+        std::vector<std::string> arguments{"-y", "-i", file(row.source), "-ss", "00:00:01", "-t", "00:00:03",
+                                           "-acodec", row.encoder, "-ac", row.channels};
+        if (!row.rate.empty()) {
+            arguments.insert(arguments.end(), {"-ar", row.rate});
+        }
+        if (!row.bitRate.empty()) {
+            arguments.insert(arguments.end(), {"-ab", row.bitRate, "-qscale", "6"});
+        }
+        arguments.insert(arguments.end(), {"-vol", "100", output});
+        const ToolRun run = runDecoder(arguments);
+        ASSERT_TRUE(run.exitedWith(0)) << run.output;
+
+        const MediaFacts facts = inspectMedia(output);
+        ASSERT_TRUE(facts.readable);
+        EXPECT_EQ(facts.codec, row.expectedCodec);
+        EXPECT_EQ(facts.channels, row.expectedChannels);
+        EXPECT_EQ(facts.sampleRate, row.expectedRate);
+        if (row.expectedBitRate) {
+            EXPECT_EQ(facts.bitRate, row.expectedBitRate);
+        }
+        EXPECT_NEAR(facts.seconds(), 3.0, row.slack / static_cast<double>(row.expectedRate));
+        EXPECT_GT(facts.rms(), 0.02);
+    }
+}
+
+TEST_F(TopDecoderConvert, ConstantBitRateHoldsWhateverTheQualitySetting)
+{
+    for (const std::string rate : {"320", "32"}) {
+        SCOPED_TRACE(rate);
+        const std::string output = file("rate" + rate + ".mp3");
+        const ToolRun run = runDecoder({"-y", "-i", file("mp3.flv"), "-ss", "0", "-t", "00:00:05", "-acodec", "libmp3lame",
+                                        "-ac", "2", "-ar", "44100", "-ab", rate + "k", "-qscale", "6", "-vol", "100", output});
+        ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        const MediaFacts facts = inspectMedia(output);
+        EXPECT_EQ(facts.bitRate, std::stoi(rate) * 1000);
+        // Every frame of a constant rate has the same size, give or take its padding byte.
+        ASSERT_GT(facts.packetSizes.size(), 100u);
+        const auto [smallest, largest] = std::minmax_element(facts.packetSizes.begin(), facts.packetSizes.end());
+        EXPECT_LE(*largest - *smallest, 1);
+    }
+}
+
+TEST_F(TopDecoderConvert, ProbeReportsTheSourceLength)
+{
+    for (const std::string source : {"mp3.flv", "aac.flv", "clip.mp4", "mono.flv", "quiet.wav"}) {
+        SCOPED_TRACE(source);
+        const ToolRun run = runDecoder({"-y", "-i", file(source), "-t", "0.001", file("probe.wav")});
+        ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        EXPECT_NE(run.output.find("Input #0, "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Audio: "), std::string::npos) << run.output;
+        const auto duration = printedDuration(run.output);
+        ASSERT_TRUE(duration) << run.output;
+        const MediaFacts facts = inspectMedia(file(source));
+        // Within an audio frame or two: decoders add the encoder's delay to what they give back.
+        EXPECT_NEAR(*duration, facts.seconds(), 0.06) << run.output;
+    }
+}
+
+TEST_F(TopDecoderConvert, PrintsProgressAndOneSummary)
+{
+    const ToolRun run = runDecoder({"-y", "-i", file("quiet.wav"), "-ss", "00:00:00", "-t", "00:00:03", "-acodec",
+                                    "libmp3lame", "-ac", "2", "-ar", "44100", "-ab", "128k", "-qscale", "6", "-vol",
+                                    "100", file("progress.mp3")});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    EXPECT_NE(run.output.find("Output #0, mp3:"), std::string::npos) << run.output;
+
+    static const std::regex progress(R"(size=\s*\d+kB time=(\d+\.\d\d) bitrate=[^\r\n]*\r)");
+    std::vector<double> times;
+    for (std::sregex_iterator match(run.output.begin(), run.output.end(), progress), end; match != end; ++match) {
+        times.push_back(std::stod((*match)[1]));
+    }
+    ASSERT_FALSE(times.empty()) << run.output;
+    EXPECT_EQ(countOf(run.output, "time="), static_cast<int>(times.size())) << "every time= has the caller's form";
+    EXPECT_NEAR(times.back(), 3.0, 0.01);
+
+    EXPECT_EQ(countOf(run.output, "global"), 1) << run.output;
+    const auto summary = run.output.rfind("\nvideo:");
+    ASSERT_NE(summary, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("global headers", summary), std::string::npos);
+    EXPECT_EQ(run.output.back(), '\n');
+    for (const auto& word : kFailureWords) {
+        EXPECT_EQ(run.output.find(word), std::string::npos) << word;
+    }
+}
+
+TEST_F(TopDecoderConvert, ProgressComesSeveralTimesWhileALongFileConverts)
+{
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=240", "-c:a", "pcm_s16le",
+                                    file("long.wav")});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const ToolRun run = runDecoder({"-y", "-i", file("long.wav"), "-acodec", "libmp3lame", "-ac", "1", "-ab", "320k",
+                                    "-qscale", "6", "-vol", "100", file("long.mp3")});
+    std::filesystem::remove(file("long.wav"));
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    std::vector<double> times;
+    static const std::regex progress(R"(time=(\d+\.\d\d) bitrate)");
+    for (std::sregex_iterator match(run.output.begin(), run.output.end(), progress), end; match != end; ++match) {
+        times.push_back(std::stod((*match)[1]));
+    }
+    ASSERT_GE(times.size(), 3u) << run.output;
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    EXPECT_LT(times.front(), times.back());
+    EXPECT_NEAR(times.back(), 240.0, 0.01);
+}
+
+TEST_F(TopDecoderConvert, VolumeScalesTheSamples)
+{
+    std::map<int, MediaFacts> results;
+    for (int volume : {0, 100, 250}) {
+        const std::string output = file("volume" + std::to_string(volume) + ".wav");
+        const ToolRun run = runDecoder({"-y", "-i", file("quiet.wav"), "-acodec", "pcm_s16le", "-ac", "2", "-vol",
+                                        std::to_string(volume), output});
+        ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        results[volume] = inspectMedia(output);
+    }
+    EXPECT_EQ(results[100].samples, inspectMedia(file("quiet.wav")).samples) << "100 % leaves the sound as it is";
+    EXPECT_NEAR(results[250].rms() / results[100].rms(), 2.5, 0.01);
+    EXPECT_EQ(results[0].peak(), 0.0);
+
+    // Through a lossy encoder the ratio holds too.
+    for (int volume : {100, 250}) {
+        const ToolRun run = runDecoder({"-y", "-i", file("quiet.wav"), "-acodec", "libmp3lame", "-ab", "192k", "-vol",
+                                        std::to_string(volume), file("volume.mp3")});
+        ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        results[volume] = inspectMedia(file("volume.mp3"));
+    }
+    EXPECT_NEAR(results[250].rms() / results[100].rms(), 2.5, 0.05);
+}
+
+TEST_F(TopDecoderConvert, LoudVolumeClipsAndNeverWraps)
+{
+    const ToolRun run = runDecoder({"-y", "-i", file("loud.wav"), "-acodec", "pcm_s16le", "-vol", "400", file("loud400.wav")});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const MediaFacts source = inspectMedia(file("loud.wav"));
+    const MediaFacts louder = inspectMedia(file("loud400.wav"));
+    ASSERT_EQ(source.samples.size(), louder.samples.size());
+    size_t clipped = 0;
+    for (size_t index = 0; index < source.samples.size(); ++index) {
+        const double expected = std::clamp(source.samples[index] * 4, -1.0, 32767.0 / 32768.0);
+        ASSERT_NEAR(louder.samples[index], expected, 1.0 / 32768) << "sample " << index;
+        clipped += std::abs(expected) >= 32767.0 / 32768.0 ? 1 : 0;
+    }
+    EXPECT_GT(clipped, source.samples.size() / 2) << "the test signal must actually clip";
+}
+
+TEST_F(TopDecoderConvert, CutsToTheSample)
+{
+    const MediaFacts source = inspectMedia(file("quiet.wav"));
+    const std::vector<std::pair<std::string, std::string>> spans{{"1.5", "2"}, {"00:00:01", "00:00:02.25"}, {"0", "0.001"}};
+    for (const auto& [start, length] : spans) {
+        SCOPED_TRACE(start + " + " + length);
+        const ToolRun run = runDecoder({"-y", "-i", file("quiet.wav"), "-ss", start, "-t", length, "-acodec",
+                                        "pcm_s16le", "-ac", "2", "-ar", "44100", "-vol", "100", file("cut.wav")});
+        ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        const MediaFacts cut = inspectMedia(file("cut.wav"));
+        const auto toSample = [](const std::string& text) {
+            const auto colon = text.rfind(':');
+            const double seconds = colon == std::string::npos ? std::stod(text) : std::stod(text.substr(colon + 1));
+            return static_cast<size_t>(std::llround(seconds * 44100)) * 2;
+        };
+        const size_t first = toSample(start);
+        const size_t count = toSample(length);
+        ASSERT_EQ(cut.samples.size(), count);
+        EXPECT_TRUE(std::equal(cut.samples.begin(), cut.samples.end(), source.samples.begin() + static_cast<long>(first)));
+    }
+}
+
+TEST_F(TopDecoderConvert, DefaultsTakeTheWholeSourceAndItsSettings)
+{
+    const ToolRun run = runDecoder({"-y", "-i", file("mono.flv"), file("whole.mp3")});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const MediaFacts facts = inspectMedia(file("whole.mp3"));
+    EXPECT_EQ(facts.channels, 1);
+    EXPECT_EQ(facts.sampleRate, 22050);
+    EXPECT_NEAR(facts.seconds(), inspectMedia(file("mono.flv")).seconds(), 1152.0 / 22050);
+}
+
+TEST_F(TopDecoderConvert, SilentSourceStaysSilentAtAnyVolume)
+{
+    const ToolRun run = runDecoder({"-y", "-i", file("silent.flv"), "-t", "00:00:02", "-acodec", "pcm_s16le", "-vol",
+                                    "400", file("silent.wav")});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const MediaFacts facts = inspectMedia(file("silent.wav"));
+    EXPECT_EQ(facts.channels, 2);
+    EXPECT_NEAR(facts.seconds(), 2.0, 1e-3);
+    EXPECT_EQ(facts.peak(), 0.0);
+}
+
+TEST_F(TopDecoderConvert, SpanEndingWithinASecondAfterTheSourceIsComplete)
+{
+    // The converter program passes the probed length cut to whole seconds, or a trim end at the very end.
+    const ToolRun run = runDecoder({"-y", "-i", file("mono.flv"), "-ss", "00:00:01", "-t", "00:00:04", "-acodec",
+                                    "libmp3lame", file("tail.mp3")});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    EXPECT_NEAR(inspectMedia(file("tail.mp3")).seconds(), inspectMedia(file("mono.flv")).seconds() - 1.0, 0.06);
+}
+
+TEST_F(TopDecoderConvert, AudioEndingBeforeTheVideoIsNoShortFile)
+{
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "sine=duration=2.5", "-f", "lavfi", "-i",
+                                    "testsrc=size=160x120:rate=10:duration=6", "-c:a", "libmp3lame", "-c:v", "flv1",
+                                    file("early.flv")});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const ToolRun run = runDecoder({"-y", "-i", file("early.flv"), "-ss", "00:00:00", "-t", "00:00:06", "-acodec",
+                                    "libmp3lame", file("early.mp3")});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    EXPECT_NEAR(inspectMedia(file("early.mp3")).seconds(), 2.5, 0.06);
+}
+
+TEST_F(TopDecoderConvert, NamesAndTagsWithTheCallersWordsAreNeverPrinted)
+{
+    const std::string folder = file("Error global Unknown Unable");
+    std::filesystem::create_directory(folder);
+    const std::string source = folder + "/Error report - Unknown artist - global hits.flv";
+    const ToolRun made = makeMedia({"-i", file("mp3.flv"), "-c", "copy", "-metadata", "title=Error: Unable to global",
+                                    "-metadata", "artist=Unknown Incorrect", source});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const std::string output = folder + "/Unknown global Error.mp3";
+
+    const ToolRun probe = runDecoder({"-y", "-i", source, "-t", "0.001", folder + "/global Error.wav"});
+    ASSERT_TRUE(probe.exitedWith(0)) << probe.output;
+    EXPECT_TRUE(printedDuration(probe.output));
+    const ToolRun run = runDecoder({"-y", "-i", source, "-ss", "00:00:00", "-t", "00:00:06", "-acodec", "libmp3lame",
+                                    "-ac", "2", "-ar", "44100", "-ab", "128k", "-qscale", "6", "-vol", "100", output});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(output));
+    // The tags travel into the output file, never onto the screen.
+    EXPECT_EQ(inspectMedia(output).tags["title"], "Error: Unable to global");
+
+    for (const auto& text : {probe.output, run.output}) {
+        EXPECT_EQ(countOf(text, "global"), 1) << text;
+        for (const auto& word : kFailureWords) {
+            EXPECT_EQ(text.find(word), std::string::npos) << word << " in\n" << text;
+        }
+        EXPECT_EQ(text.find("report"), std::string::npos);
+        EXPECT_EQ(text.find(s_media->path()), std::string::npos);
+    }
+}
+
+}  // namespace

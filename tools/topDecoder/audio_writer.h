@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "av_handles.h"
+#include "failure.h"
+#include "options.h"
+
+#include <string>
+
+namespace kesto::decoder {
+
+// Encodes the converted audio and muxes it into the container the output name calls for.
+class AudioWriter {
+public:
+    AudioWriter();
+    AudioWriter(const AudioWriter&) = delete;
+    AudioWriter& operator=(const AudioWriter&) = delete;
+
+    // Picks the container from the output name and the encoder from -acodec (or the container's
+    // default) and opens the encoder with the asked channels, rate and bit rate, defaulting to the source's.
+    Status openEncoder(const Options& options, const AVCodecContext* source);
+    const AVCodecContext* encoder() const { return m_encoder.get(); }
+
+    // Starts the file at `path`, carrying the source's tags over.
+    Status openOutput(const std::string& path, const AVDictionary* tags);
+    const AVFormatContext* context() const { return m_output.get(); }
+
+    // On the decoding side: the next whole encoder frame from the converted audio, or the rest when
+    // `last`; null when there is not enough yet.
+    Status cutFrame(AVAudioFifo* queue, bool last, FramePtr& frame);
+
+    // On the encoding side: encodes and writes one frame.
+    Status encode(const AVFrame* frame);
+    // Flushes the encoder, writes the trailer and closes the file.
+    Status finish();
+
+    double secondsWritten() const;
+    int64_t fileBytes() const;
+    int64_t audioBytes() const { return m_audioBytes; }
+
+private:
+    Status chooseFormat(const Options& options);
+    Status chooseEncoder(const Options& options);
+    Status chooseLayout(const Options& options, const AVCodecContext* source, AVChannelLayout& layout) const;
+    Status chooseRate(const Options& options, const AVCodecContext* source, int& rate) const;
+    AVSampleFormat chooseSampleFormat(const AVCodecContext* source) const;
+    void applyQuality(const Options& options);
+    Status encodeFrame(const AVFrame* frame);
+    int frameSize() const;
+
+    const AVOutputFormat* m_format = nullptr;
+    const AVCodec* m_codec = nullptr;
+    CodecContextPtr m_encoder;
+    OutputContextPtr m_output;
+    AVStream* m_stream = nullptr;
+    PacketPtr m_packet;
+    int64_t m_samplesCut = 0;      // decoding side
+    int64_t m_samplesEncoded = 0;  // encoding side
+    int64_t m_audioBytes = 0;
+    int64_t m_finalBytes = -1;
+};
+
+}  // namespace kesto::decoder

@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "converter.h"
+
+#include <cstdio>
+#include <thread>
+
+namespace kesto::decoder {
+namespace {
+
+// A source whose data stops more than this before the asked span does is reported, not converted
+// short: the caller passes the probed length truncated to whole seconds, hence the slack.
+constexpr int64_t kShortSourceTolerance = 1'000'000;
+
+// Enough to keep the encoder busy while the decoder waits for the disk; about a second of MP3 frames.
+constexpr size_t kQueuedFrames = 48;
+
+std::string secondsText(int64_t microseconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(microseconds) / 1e6);
+    return text;
+}
+
+}  // namespace
+
+Converter::Converter(const Options& options, Console& console, AVIOInterruptCB interrupt)
+    : m_options(options)
+    , m_console(console)
+    , m_reader(interrupt)
+    , m_cutter(options.start, options.length)
+{
+}
+
+Status Converter::run()
+{
+    if (auto failure = OutputFile::check(m_options.output, m_options.source, m_options.overwrite)) {
+        return failure;
+    }
+    if (auto failure = openSource()) {
+        return failure;
+    }
+    if (auto failure = prepareOutput()) {
+        return failure;
+    }
+    if (auto failure = convertSpan()) {
+        return failure;
+    }
+    if (auto failure = checkSpanComplete()) {
+        return failure;
+    }
+    return finishOutput();
+}
+
+Status Converter::openSource()
+{
+    if (auto failure = m_reader.open(m_options.source)) {
+        return failure;
+    }
+    int64_t duration = 0;
+    if (auto failure = m_reader.measureDuration(duration)) {
+        return failure;
+    }
+    m_console.printInput(m_reader.context(), duration);
+    if (!m_reader.hasAudio()) {
+        return fail("find an audio stream", "the source holds no audio");
+    }
+    return m_reader.openDecoder();
+}
+
+Status Converter::prepareOutput()
+{
+    if (auto failure = m_writer.openEncoder(m_options, m_reader.decoder())) {
+        return failure;
+    }
+    if (auto failure = m_samples.configure(m_writer.encoder(), m_options.volume)) {
+        return failure;
+    }
+    if (auto failure = m_file.create(m_options.output)) {
+        return failure;
+    }
+    if (auto failure = m_writer.openOutput(m_file.temporaryPath(), m_reader.context()->metadata)) {
+        return failure;
+    }
+    m_console.printOutput(m_writer.context(), m_writer.encoder());
+    return std::nullopt;
+}
+
+Status Converter::convertSpan()
+{
+    FrameQueue queue(kQueuedFrames);
+    Status decoded;
+    std::thread decoding([&] {
+        decoded = decodeSpan(queue);
+        if (decoded) {
+            queue.abandon();
+        } else {
+            queue.close();
+        }
+    });
+    Status encoded = encodeQueue(queue);
+    if (encoded) {
+        queue.abandon();
+    }
+    decoding.join();
+    // When encoding failed, decoding only stopped because of it.
+    return encoded ? encoded : decoded;
+}
+
+Status Converter::decodeSpan(FrameQueue& queue)
+{
+    m_reader.seek(m_options.start);
+    FramePtr frame(av_frame_alloc());
+    if (!frame) {
+        return fail("decode the audio", errorText(AVERROR(ENOMEM)));
+    }
+    while (!m_cutter.finished()) {
+        bool got = false;
+        if (auto failure = m_reader.readFrame(frame.get(), got)) {
+            return failure;
+        }
+        if (!got) {
+            break;
+        }
+        const auto piece = m_cutter.place(frame->sample_rate, frame->nb_samples, m_reader.framePosition(frame.get()),
+                                          m_options.start);
+        if (auto failure = m_samples.push(frame.get(), piece.offset, piece.count)) {
+            return failure;
+        }
+        av_frame_unref(frame.get());
+        if (auto failure = queueFrames(queue, false)) {
+            return failure;
+        }
+    }
+    if (auto failure = m_samples.drain()) {
+        return failure;
+    }
+    return queueFrames(queue, true);
+}
+
+Status Converter::queueFrames(FrameQueue& queue, bool last)
+{
+    while (true) {
+        FramePtr frame;
+        if (auto failure = m_writer.cutFrame(m_samples.queue(), last, frame)) {
+            return failure;
+        }
+        if (!frame) {
+            return std::nullopt;
+        }
+        if (!queue.push(std::move(frame))) {
+            return fail("encode the audio", "the encoder stopped");
+        }
+    }
+}
+
+Status Converter::encodeQueue(FrameQueue& queue)
+{
+    while (FramePtr frame = queue.pop()) {
+        if (auto failure = m_writer.encode(frame.get())) {
+            return failure;
+        }
+        m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), false);
+    }
+    return std::nullopt;
+}
+
+Status Converter::checkSpanComplete()
+{
+    if (m_cutter.finished()) {
+        return std::nullopt;
+    }
+    if (m_reader.decodedFrames() == 0 && m_reader.lastDecodeError() < 0) {
+        return fail("decode the audio", errorText(m_reader.lastDecodeError()));
+    }
+    const int64_t audioEnd = m_cutter.audioEnd();
+    if (!m_options.length) {
+        if (m_options.start > audioEnd + kShortSourceTolerance) {
+            return fail("convert from the start point", "the audio ends at " + secondsText(audioEnd) + ", before it");
+        }
+        return m_reader.readError() < 0 ? fail("read the source", errorText(m_reader.readError())) : std::nullopt;
+    }
+    const int64_t spanEnd = m_options.start + *m_options.length;
+    if (spanEnd - audioEnd <= kShortSourceTolerance) {
+        return std::nullopt;
+    }
+    if (m_reader.readError() < 0) {
+        return fail("read the source", errorText(m_reader.readError()));
+    }
+    // Audio that stops while the other streams go on is a property of the source, not a short file.
+    const int64_t dataEnd = m_reader.dataEnd(audioEnd, spanEnd);
+    if (spanEnd - dataEnd > kShortSourceTolerance) {
+        return fail("convert the whole span", "the source's data ends at " + secondsText(dataEnd) +
+                                                  ", before the span's end at " + secondsText(spanEnd));
+    }
+    return std::nullopt;
+}
+
+Status Converter::finishOutput()
+{
+    if (auto failure = m_writer.finish()) {
+        return failure;
+    }
+    if (auto failure = m_file.commit()) {
+        return failure;
+    }
+    m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), true);
+    m_console.printSummary(m_writer.audioBytes(), m_writer.fileBytes());
+    return std::nullopt;
+}
+
+}  // namespace kesto::decoder

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "audio_writer.h"
+#include "console.h"
+#include "frame_queue.h"
+#include "options.h"
+#include "output_file.h"
+#include "sample_converter.h"
+#include "source_reader.h"
+#include "span_cutter.h"
+
+namespace kesto::decoder {
+
+// One conversion from start to end: source → decoder → span → resampler and volume → encoder → file.
+// Decoding and encoding run on two threads joined by a short frame queue; encoding (LAME above all)
+// is most of the work, and the rest then costs no wall time.
+class Converter {
+public:
+    Converter(const Options& options, Console& console, AVIOInterruptCB interrupt);
+
+    // Prints the stream blocks, progress and the summary; the failure, if any, is left to the caller.
+    Status run();
+
+private:
+    Status openSource();
+    Status prepareOutput();
+    Status convertSpan();
+    Status decodeSpan(FrameQueue& queue);
+    Status queueFrames(FrameQueue& queue, bool last);
+    Status encodeQueue(FrameQueue& queue);
+    Status checkSpanComplete();
+    Status finishOutput();
+
+    const Options& m_options;
+    Console& m_console;
+    SourceReader m_reader;
+    SpanCutter m_cutter;
+    SampleConverter m_samples;
+    AudioWriter m_writer;
+    OutputFile m_file;
+};
+
+}  // namespace kesto::decoder

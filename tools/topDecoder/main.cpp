@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// topDecoder: extracts the first audio stream of a media file into an audio file. Prints its stream
+// information, progress and a summary on standard error for the converter program to read.
+#include "console.h"
+#include "converter.h"
+#include "options.h"
+
+#include <csignal>
+#include <string>
+#include <variant>
+#include <vector>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int)
+{
+    stopRequested = 1;
+}
+
+int interrupted(void*)
+{
+    return stopRequested;
+}
+
+// A stopped conversion still removes its unfinished file.
+void catchStopSignals()
+{
+    struct sigaction action{};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    // The reader of our output may go away; writing to it must not end the conversion.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    using namespace kesto::decoder;
+    // The libraries' own messages would carry file names and tags; the tool says what matters itself.
+    av_log_set_level(AV_LOG_QUIET);
+    catchStopSignals();
+
+    Console console;
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const auto parsed = parseOptions(arguments);
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+        console.printUsage(usage->reason);
+        return 2;
+    }
+    Converter converter(std::get<Options>(parsed), console, AVIOInterruptCB{interrupted, nullptr});
+    if (const auto failure = converter.run()) {
+        console.printFailure(*failure);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kesto::decoder {
+
+// What one command line asks for. Times are in microseconds from the start of the source.
+struct Options {
+    std::string source;
+    std::string output;
+    bool overwrite = false;
+    int64_t start = 0;
+    std::optional<int64_t> length;  // none: to the end of the source
+    std::string encoder;            // empty: the output format's default encoder
+    int channels = 0;               // 0: as the source, within what the encoder takes
+    int sampleRate = 0;             // 0: as the source, within what the encoder takes
+    int64_t bitRate = 0;            // 0: the encoder's default
+    std::optional<int> quality;     // -qscale: the encoder's speed/quality trade-off where it has one
+    int volume = 100;               // percent of the source's amplitude
+};
+
+struct UsageError {
+    std::string reason;
+};
+
+// Reads the arguments after the program name; the first must be the marker word.
+std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& arguments);
+
+// "hh:mm:ss", "hh:mm:ss.ff", "mm:ss" or plain seconds ("12.5") as microseconds; none when malformed.
+std::optional<int64_t> parseTimeText(const std::string& text);
+
+const char* usageText();
+
+}  // namespace kesto::decoder

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "output_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kesto::decoder {
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int makeTemporary(std::string& pattern, int suffixLength)
+{
+    std::vector<char> text(pattern.begin(), pattern.end());
+    text.push_back('\0');
+    const int descriptor = mkstemps(text.data(), suffixLength);
+    if (descriptor >= 0) {
+        pattern.assign(text.data());
+    }
+    return descriptor;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile()
+{
+    if (!m_temporary.empty() && !m_committed) {
+        unlink(m_temporary.c_str());
+    }
+}
+
+Status OutputFile::check(const std::string& output, const std::string& source, bool overwrite)
+{
+    struct stat outputStatus{};
+    if (stat(output.c_str(), &outputStatus) != 0) {
+        return std::nullopt;
+    }
+    struct stat sourceStatus{};
+    if (stat(source.c_str(), &sourceStatus) == 0 && sourceStatus.st_dev == outputStatus.st_dev &&
+        sourceStatus.st_ino == outputStatus.st_ino) {
+        return fail("write the output", "the output file is the source file");
+    }
+    if (S_ISDIR(outputStatus.st_mode)) {
+        return fail("write the output", "the output name is a folder");
+    }
+    if (!overwrite) {
+        return fail("write the output", "the output file exists and overwriting was not asked for (-y)");
+    }
+    return std::nullopt;
+}
+
+Status OutputFile::create(const std::string& output)
+{
+    m_output = output;
+    const std::string folder = folderOf(output);
+    std::string pattern = folder + "/" + nameOf(output) + ".XXXXXX.part";
+    int descriptor = makeTemporary(pattern, 5);
+    if (descriptor < 0 && errno == ENAMETOOLONG) {
+        pattern = folder + "/.topDecoder-XXXXXX.part";
+        descriptor = makeTemporary(pattern, 5);
+    }
+    if (descriptor < 0) {
+        return fail("create the output file", std::strerror(errno));
+    }
+    m_temporary = pattern;
+    // mkstemps makes the file private; the finished file gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    close(descriptor);
+    return std::nullopt;
+}
+
+Status OutputFile::commit()
+{
+    if (std::rename(m_temporary.c_str(), m_output.c_str()) != 0) {
+        return fail("write the output", std::strerror(errno));
+    }
+    m_committed = true;
+    return std::nullopt;
+}
+
+}  // namespace kesto::decoder

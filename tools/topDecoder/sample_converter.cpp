@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sample_converter.h"
+
+#include "volume.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+namespace kesto::decoder {
+namespace {
+
+// Decoders of some sources leave the channel order unspecified; the resampler wants a real layout.
+AVChannelLayout frameLayout(const AVFrame* frame)
+{
+    AVChannelLayout layout{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_check(&frame->ch_layout) == 0) {
+        av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
+    } else {
+        av_channel_layout_copy(&layout, &frame->ch_layout);
+    }
+    return layout;
+}
+
+}  // namespace
+
+SampleConverter::~SampleConverter()
+{
+    releaseScratch();
+    av_channel_layout_uninit(&m_outLayout);
+    av_channel_layout_uninit(&m_inLayout);
+}
+
+Status SampleConverter::configure(const AVCodecContext* encoder, int volume)
+{
+    const int result = av_channel_layout_copy(&m_outLayout, &encoder->ch_layout);
+    if (result < 0) {
+        return fail("set up the resampler", errorText(result));
+    }
+    m_outFormat = encoder->sample_fmt;
+    m_outRate = encoder->sample_rate;
+    m_volume = volume;
+    m_queue.reset(av_audio_fifo_alloc(m_outFormat, m_outLayout.nb_channels, 4096));
+    return m_queue ? std::nullopt : fail("set up the resampler", errorText(AVERROR(ENOMEM)));
+}
+
+Status SampleConverter::useInput(const AVFrame* frame)
+{
+    AVChannelLayout layout = frameLayout(frame);
+    const auto format = static_cast<AVSampleFormat>(frame->format);
+    if (m_resampler && format == m_inFormat && frame->sample_rate == m_inRate &&
+        av_channel_layout_compare(&layout, &m_inLayout) == 0) {
+        av_channel_layout_uninit(&layout);
+        return std::nullopt;
+    }
+    if (m_resampler) {
+        // The source changed its format: what the old resampler holds belongs before the new audio.
+        if (auto failure = drain()) {
+            av_channel_layout_uninit(&layout);
+            return failure;
+        }
+    }
+    av_channel_layout_uninit(&m_inLayout);
+    m_inLayout = layout;
+    m_inFormat = format;
+    m_inRate = frame->sample_rate;
+
+    SwrContext* resampler = nullptr;
+    int result = swr_alloc_set_opts2(&resampler, &m_outLayout, m_outFormat, m_outRate, &m_inLayout, m_inFormat,
+                                     m_inRate, 0, nullptr);
+    m_resampler.reset(resampler);
+    if (result >= 0) {
+        result = swr_init(resampler);
+    }
+    return result < 0 ? fail("set up the resampler", errorText(result)) : std::nullopt;
+}
+
+Status SampleConverter::push(const AVFrame* frame, int offset, int count)
+{
+    if (count <= 0) {
+        return std::nullopt;
+    }
+    if (auto failure = useInput(frame)) {
+        return failure;
+    }
+    const int bytesPerSample = av_get_bytes_per_sample(m_inFormat);
+    const bool planar = av_sample_fmt_is_planar(m_inFormat) != 0;
+    const int channels = m_inLayout.nb_channels;
+    const size_t skip = static_cast<size_t>(offset) * static_cast<size_t>(bytesPerSample * (planar ? 1 : channels));
+    std::vector<const uint8_t*> input(static_cast<size_t>(planar ? channels : 1));
+    for (size_t plane = 0; plane < input.size(); ++plane) {
+        input[plane] = frame->extended_data[plane] + skip;
+    }
+    return convert(input.data(), count);
+}
+
+Status SampleConverter::drain()
+{
+    return m_resampler ? convert(nullptr, 0) : std::nullopt;
+}
+
+Status SampleConverter::reserve(int samples)
+{
+    if (samples <= m_scratchSamples) {
+        return std::nullopt;
+    }
+    releaseScratch();
+    m_scratch.assign(static_cast<size_t>(m_outLayout.nb_channels), nullptr);
+    const int result = av_samples_alloc(m_scratch.data(), nullptr, m_outLayout.nb_channels, samples, m_outFormat, 0);
+    if (result < 0) {
+        m_scratch.clear();
+        return fail("convert the audio", errorText(result));
+    }
+    m_scratchSamples = samples;
+    return std::nullopt;
+}
+
+void SampleConverter::releaseScratch()
+{
+    if (!m_scratch.empty()) {
+        av_freep(&m_scratch[0]);
+    }
+    m_scratch.clear();
+    m_scratchSamples = 0;
+}
+
+Status SampleConverter::convert(const uint8_t* const* input, int count)
+{
+    const int room = swr_get_out_samples(m_resampler.get(), count);
+    if (room < 0) {
+        return fail("convert the audio", errorText(room));
+    }
+    if (auto failure = reserve(std::max(room, 1))) {
+        return failure;
+    }
+    const int produced = swr_convert(m_resampler.get(), m_scratch.data(), m_scratchSamples,
+                                     const_cast<const uint8_t**>(input), count);
+    if (produced < 0) {
+        return fail("convert the audio", errorText(produced));
+    }
+    applyVolume(m_scratch.data(), m_outFormat, m_outLayout.nb_channels, produced, m_volume);
+    const int written = av_audio_fifo_write(m_queue.get(), reinterpret_cast<void**>(m_scratch.data()), produced);
+    return written < produced ? fail("convert the audio", errorText(written < 0 ? written : AVERROR(ENOMEM)))
+                              : std::nullopt;
+}
+
+}  // namespace kesto::decoder

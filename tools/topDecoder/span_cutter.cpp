@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "span_cutter.h"
+
+#include <algorithm>
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+namespace kesto::decoder {
+namespace {
+
+constexpr int64_t kMicro = 1'000'000;
+
+int64_t toSamples(int64_t microseconds, int rate)
+{
+    return av_rescale_rnd(microseconds, rate, kMicro, AV_ROUND_NEAR_INF);
+}
+
+}  // namespace
+
+SpanCutter::SpanCutter(int64_t start, std::optional<int64_t> length)
+    : m_start(start)
+{
+    if (length) {
+        m_end = start + *length;
+    }
+}
+
+int64_t SpanCutter::audioEnd() const
+{
+    return m_rate > 0 ? m_segmentStart + av_rescale(m_segmentSamples, kMicro, m_rate) : 0;
+}
+
+SpanCutter::Piece SpanCutter::place(int sampleRate, int samples, std::optional<int64_t> position, int64_t fallback)
+{
+    if (m_finished || sampleRate <= 0 || samples <= 0) {
+        return {};
+    }
+    if (m_rate == 0 || sampleRate != m_rate) {
+        // A new timeline for the first frame, or a continued one when the source changes its rate.
+        m_segmentStart = m_rate == 0 ? position.value_or(fallback) : audioEnd();
+        m_rate = sampleRate;
+        m_segmentSamples = 0;
+    }
+    const int64_t first = m_segmentSamples;
+    m_segmentSamples += samples;
+
+    const int64_t keepFrom = std::clamp<int64_t>(toSamples(m_start - m_segmentStart, m_rate) - first, 0, samples);
+    int64_t keepTo = samples;
+    if (m_end) {
+        const int64_t endIndex = toSamples(*m_end - m_segmentStart, m_rate) - first;
+        keepTo = std::clamp<int64_t>(endIndex, 0, samples);
+        m_finished = endIndex <= samples;
+    }
+    return {static_cast<int>(keepFrom), static_cast<int>(std::max<int64_t>(0, keepTo - keepFrom))};
+}
+
+}  // namespace kesto::decoder
