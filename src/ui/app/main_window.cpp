@@ -10,6 +10,7 @@
 #include "app/window_drag.h"
 #include "auxiliary/log_window.h"
 #include "joblist/job_list.h"
+#include "preview/preview_controller.h"
 #include "profiles/profile_store.h"
 
 #include <QComboBox>
@@ -109,6 +110,15 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     m_controls.Timer1 = new QTimer(this);
     m_controls.Timer1->setObjectName(QStringLiteral("Timer1"));
     m_controls.Timer1->setInterval(100);
+
+    const auto& c = m_controls;
+    m_preview = new PreviewController({c.playpanel, c.TrackBar1, c.pretimeLabel, c.videoNamelabel, c.moveEdit,
+                                       c.previewBtn, c.pauseBtn, c.stopBtn},
+                                      *m_jobs, m_programFolder, this);
+    m_preview->hideNameEditor = [this] { m_controls.listEdit->hide(); };
+    m_hooks.quitPlayer = [this] { m_preview->quitPlayer(); };
+    connect(c.trimBtn, &PictureButton::clicked, m_preview, &PreviewController::trimBtnClick);
+    connect(c.effectBtn, &PictureButton::clicked, m_preview, &PreviewController::effectBtnClick);
 
     if (QCoreApplication::instance() != nullptr)
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MainWindow::teardown);

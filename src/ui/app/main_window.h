@@ -26,6 +26,7 @@ namespace kesto::ui {
 class LogWindow;
 class PictureButton;
 class PicturePanel;
+class PreviewController;
 
 // Every control of the main window under the name the program knows it by; each is also the
 // control's object name, so findChild<...>("startButton") finds the same control.
@@ -135,6 +136,9 @@ public:
     bool terminationRequested() const { return m_terminationRequested; }
 
     void setLogWindow(LogWindow* log) { m_log = log; }
+
+    // The preview area's player and the Trim and Effect dialogs.
+    PreviewController& preview() { return *m_preview; }
     LogWindow* logWindow() const { return m_log; }
 
     bool isIdle() const;
@@ -169,6 +173,7 @@ private:
     joblist::JobList* m_jobs;
     app::WorkspacePaths m_paths;
     LogWindow* m_log = nullptr;
+    PreviewController* m_preview = nullptr;
     bool m_terminationRequested = false;
     bool m_tornDown = false;
 };
