@@ -226,13 +226,12 @@ int ConvertSession::convert(joblist::JobList& jobs)
         redraw.stop();
         display.closeLine();
         if (converting && row >= 0) {
+            // The converter writes under a name of its own until it has finished, and its output
+            // path was free when it started: a file there now is a finished conversion.
             Outcome& outcome = outcomeOf(row);
-            outcome.state = Outcome::State::Interrupted;
-            // The converter chose a free name before it started, so the file there is its own
-            // unfinished work and not something the user had.
-            const QString partial = jobs.record(row).outputPath();
-            if (QFile::remove(partial))
-                outcome.reason = QStringLiteral("its unfinished output was removed");
+            outcome.output = jobs.record(row).outputPath();
+            const bool finished = QFileInfo::exists(outcome.output);
+            outcome.state = finished ? Outcome::State::Converted : Outcome::State::Interrupted;
         }
         loop.exit(signalNumber);
     });
@@ -276,8 +275,6 @@ void ConvertSession::printSummary(int interruptSignal) const
             break;
         case Outcome::State::Interrupted:
             line = QStringLiteral("  interrupted    %1").arg(outcome.source);
-            if (!outcome.reason.isEmpty())
-                line += QStringLiteral(" (%1)").arg(outcome.reason);
             break;
         case Outcome::State::Pending: line = QStringLiteral("  not converted  %1").arg(outcome.source); break;
         }

@@ -3,6 +3,11 @@
 
 #include "cli/signal_watcher.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+
 namespace kesto::cli {
 
 bool InterruptibleChannel::start(const QString& tool, const QStringList& arguments, QString* errorText)
@@ -28,6 +33,21 @@ bool InterruptibleChannel::waitForExit(int msecs)
         return true;
     }
     return ended;
+}
+
+void InterruptibleChannel::kill()
+{
+    const pid_t pid = m_channel.pid();
+    if (pid > 0 && m_channel.isRunning()) {
+        ::kill(-pid, SIGTERM);
+        QElapsedTimer clock;
+        clock.start();
+        // Its output is left in the pipe for the caller; the pipe holds far more than a tool says
+        // while it stops.
+        while (m_channel.isRunning() && !clock.hasExpired(kStopGraceMs))
+            QThread::msleep(20);
+    }
+    m_channel.kill();
 }
 
 }  // namespace kesto::cli

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli_harness.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace kesto::test {
+namespace {
+
+struct ProcessInfo {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    QString commandLine;  // arguments joined by blanks
+};
+
+std::vector<ProcessInfo> processes()
+{
+    std::vector<ProcessInfo> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isNumber = false;
+        const pid_t pid = entry.toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        const QByteArray stat = CliSandbox::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() < 2 || fields.at(0) == "Z")
+            continue;
+        QByteArray arguments = CliSandbox::readFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        arguments.replace('\0', ' ');
+        found.push_back({pid, fields.at(1).toInt(), QString::fromUtf8(arguments).trimmed()});
+    }
+    return found;
+}
+
+// The child of parent whose command line holds every one of words, once it shows up.
+std::optional<ProcessInfo> waitForChild(pid_t parent, const QStringList& words, int msecs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!clock.hasExpired(msecs)) {
+        for (const ProcessInfo& process : processes()) {
+            const bool matches = std::all_of(words.begin(), words.end(),
+                                             [&](const QString& word) { return process.commandLine.contains(word); });
+            if (process.parent == parent && matches)
+                return process;
+        }
+        QThread::msleep(20);
+    }
+    return std::nullopt;
+}
+
+bool isGone(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    // Still there only as a zombie of someone else's would not be ours; ours are reaped.
+    return CliSandbox::readFile(QStringLiteral("/proc/%1/stat").arg(pid)).contains(") Z ");
+}
+
+// Processes that work on the sandbox's files: there must be none once the program has ended.
+QStringList leftOver(const CliSandbox& box)
+{
+    QStringList left;
+    for (const ProcessInfo& process : processes()) {
+        if (process.commandLine.contains(box.path(QString())))
+            left << process.commandLine;
+    }
+    return left;
+}
+
+class KestoConvertInterruptTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_media = new CliSandbox;
+        // Long enough that its conversion is still running when the test interrupts it.
+        s_media->makeMedia(QStringLiteral("long.flv"),
+                           {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=f=300:d=1500:sample_rate=22050"), QStringLiteral("-c:a"),
+                            QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("32k")});
+        s_media->makeMedia(QStringLiteral("short.mp4"),
+                           {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=f=330:d=2"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+
+    static QString media(const QString& name) { return s_media->media(name); }
+
+    CliSandbox m_box;
+    static CliSandbox* s_media;
+};
+
+CliSandbox* KestoConvertInterruptTest::s_media = nullptr;
+
+TEST_F(KestoConvertInterruptTest, CtrlCDuringAConversionEndsTheConverterAndReportsTheJobs)
+{
+    const QString dest = m_box.path(QStringLiteral("out"));
+    QDir().mkpath(dest);
+    ASSERT_TRUE(QFile::copy(media(QStringLiteral("short.mp4")), m_box.media(QStringLiteral("first.mp4"))));
+    ASSERT_TRUE(QFile::copy(media(QStringLiteral("long.flv")), m_box.media(QStringLiteral("long.flv"))));
+    ASSERT_TRUE(QFile::copy(media(QStringLiteral("short.mp4")), m_box.media(QStringLiteral("last.mp4"))));
+    std::unique_ptr<QProcess> cli = m_box.start({QStringLiteral("--dest"), dest, m_box.media(QStringLiteral("first.mp4")),
+                                                 m_box.media(QStringLiteral("long.flv")),
+                                                 m_box.media(QStringLiteral("last.mp4"))});
+    const pid_t cliPid = pid_t(cli->processId());
+    ASSERT_GT(cliPid, 0);
+
+    const std::optional<ProcessInfo> converter =
+        waitForChild(cliPid, {QStringLiteral("-acodec"), m_box.media(QStringLiteral("long.flv"))}, 120000);
+    ASSERT_TRUE(converter) << "the long job's converter never started";
+    // The converter has begun to write (under a name of its own until it is done).
+    const auto written = [&] { return QDir(dest).entryList(QDir::Files | QDir::Hidden); };
+    QElapsedTimer clock;
+    clock.start();
+    while (!written().filter(QStringLiteral("long")).size() && !clock.hasExpired(30000))
+        QThread::msleep(20);
+    ASSERT_FALSE(written().filter(QStringLiteral("long")).isEmpty());
+    ASSERT_FALSE(isGone(converter->pid)) << "the conversion ended before the test could interrupt it";
+
+    ASSERT_EQ(::kill(cliPid, SIGINT), 0);
+    ASSERT_TRUE(cli->waitForFinished(30000));
+    EXPECT_EQ(cli->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli->exitCode(), 130);
+    EXPECT_TRUE(isGone(converter->pid));
+    EXPECT_EQ(leftOver(m_box), QStringList());
+
+    const QString out = QString::fromUtf8(cli->readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Interrupted. Converted: 1, refused: 0, failed: 0, not converted: 2\n")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("converted      ") + m_box.media(QStringLiteral("first.mp4"))));
+    EXPECT_TRUE(out.contains(QStringLiteral("interrupted    ") + m_box.media(QStringLiteral("long.flv"))));
+    EXPECT_TRUE(out.contains(QStringLiteral("not converted  ") + m_box.media(QStringLiteral("last.mp4"))));
+    // The finished job's file stays; the interrupted one leaves nothing that could pass for a result.
+    EXPECT_TRUE(measureAudio(dest + QStringLiteral("/first.mp3")).readable);
+    EXPECT_EQ(written(), QStringList{QStringLiteral("first.mp3")});
+}
+
+TEST_F(KestoConvertInterruptTest, SignalDuringAProbeEndsTheProberAtOnce)
+{
+    // A FIFO nobody writes to keeps the prober waiting in its open.
+    const QString stuck = m_box.media(QStringLiteral("stuck.flv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(stuck).constData(), 0600), 0);
+    struct Case {
+        int signalNumber;
+        int exitCode;
+    };
+    for (const Case test : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
+        SCOPED_TRACE(test.signalNumber);
+        std::unique_ptr<QProcess> cli = m_box.start({stuck, media(QStringLiteral("short.mp4"))});
+        const pid_t cliPid = pid_t(cli->processId());
+        const std::optional<ProcessInfo> prober = waitForChild(cliPid, {QStringLiteral("0.001"), stuck}, 60000);
+        ASSERT_TRUE(prober);
+
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(::kill(cliPid, test.signalNumber), 0);
+        ASSERT_TRUE(cli->waitForFinished(30000));
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(cli->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cli->exitCode(), test.exitCode);
+        EXPECT_TRUE(isGone(prober->pid));
+        EXPECT_EQ(leftOver(m_box), QStringList());
+        // An interrupted probe is no verdict on the file.
+        EXPECT_EQ(QString::fromUtf8(cli->readAllStandardError()), QString());
+        const QString out = QString::fromUtf8(cli->readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QStringLiteral("Interrupted. Converted: 0, refused: 0, failed: 0, not converted: 2\n")))
+            << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("not converted  ") + stuck));
+        EXPECT_FALSE(QFileInfo::exists(m_box.defaultDestination() + QStringLiteral("/short.mp3")));
+    }
+}
+
+}  // namespace
+}  // namespace kesto::test

@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli_harness.h"
+#include "profiles/library_file.h"
+#include "profiles/profile_store.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace kesto::test {
+namespace {
+
+class KestoConvertTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_media = new CliSandbox;
+        // Four seconds of silence, then four of a 440 Hz tone: where a span starts shows in its level.
+        s_media->makeMedia(QStringLiteral("late.flv"),
+                           {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("aevalsrc=if(gte(t\\,4)\\,0.25*sin(2*PI*440*t)\\,0):s=44100:d=8"),
+                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("color=c=black:s=32x32:r=5:d=8"), QStringLiteral("-shortest"),
+                            QStringLiteral("-c:v"), QStringLiteral("flv1"), QStringLiteral("-c:a"),
+                            QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("128k")});
+        s_media->makeMedia(QStringLiteral("clip.mp4"),
+                           {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=f=330:d=5"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+        QByteArray garbage("FLV\x01\x05");
+        for (int i = 0; i < 4096; ++i)
+            garbage.append(char((i * 7919) % 251));
+        CliSandbox::writeFile(s_media->media(QStringLiteral("corrupt.flv")), garbage);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+
+    static QString media(const QString& name) { return s_media->media(name); }
+
+    CliSandbox m_box;
+    static CliSandbox* s_media;
+};
+
+CliSandbox* KestoConvertTest::s_media = nullptr;
+
+TEST_F(KestoConvertTest, BatchWithACorruptFileConvertsTheOthersAndSaysSo)
+{
+    const CliResult result = m_box.run({media(QStringLiteral("late.flv")), media(QStringLiteral("corrupt.flv")),
+                                        media(QStringLiteral("clip.mp4"))});
+
+    EXPECT_FALSE(result.crashed);
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    // The probe's refusal, word for word, and nothing about the files that were fine.
+    EXPECT_EQ(result.err, QStringLiteral("Video or audio file: \"") + media(QStringLiteral("corrupt.flv"))
+                              + QStringLiteral("\"  is not valid and fails to load. \n"));
+    // Without --dest the outputs go to the default folder, which is created for them.
+    const QString late = m_box.defaultDestination() + QStringLiteral("/late.mp3");
+    const QString clip = m_box.defaultDestination() + QStringLiteral("/clip.mp3");
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 2, refused: 1, failed: 0\n"))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("converted      ") + media(QStringLiteral("late.flv")) + QStringLiteral(" -> ") + late));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("converted      ") + media(QStringLiteral("clip.mp4")) + QStringLiteral(" -> ") + clip));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("refused        ") + media(QStringLiteral("corrupt.flv"))));
+    // Not a terminal: one plain line per finished job.
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("late.flv: converted -> ") + late + QStringLiteral("\nclip.mp4: converted -> ")))
+        << result.out.toStdString();
+
+    const AudioFacts lateFacts = measureAudio(late);
+    ASSERT_TRUE(lateFacts.readable);
+    EXPECT_EQ(lateFacts.codec, "mp3");
+    EXPECT_NEAR(lateFacts.seconds(), 8.0, 0.1);
+    // The default profile at the default quality: stereo, 44100 Hz, "Normal" is 128 kbps.
+    EXPECT_EQ(lateFacts.channels, 2);
+    EXPECT_EQ(lateFacts.sampleRate, 44100);
+    EXPECT_EQ(lateFacts.bitRate, 128000);
+    EXPECT_NEAR(measureAudio(clip).seconds(), 5.0, 0.1);
+    // The probes' scratch file does not stay behind.
+    EXPECT_FALSE(QFileInfo::exists(m_box.workspace().temporaryWavFile));
+}
+
+TEST_F(KestoConvertTest, EveryFileRefusedEndsWithStatusOne)
+{
+    const CliResult result = m_box.run({media(QStringLiteral("corrupt.flv")), media(QStringLiteral("missing.flv"))});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 0, refused: 2, failed: 0")));
+    EXPECT_EQ(result.err.count(QStringLiteral("is not valid and fails to load.")), 2);
+    EXPECT_TRUE(QDir(m_box.defaultDestination()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(KestoConvertTest, SpanAndVolumeReachTheFile)
+{
+    constexpr double kSilence = -200.0;
+    struct Case {
+        QStringList options;
+        double seconds;
+        double levelDb;  // against the first case, the tone at its own volume; kSilence for silence
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--start"), QStringLiteral("00:00:04"), QStringLiteral("--length"), QStringLiteral("00:00:03")},
+         3.0, 0.0},
+        {{QStringLiteral("--start"), QStringLiteral("00:00:04"), QStringLiteral("--end"), QStringLiteral("00:00:07"),
+          QStringLiteral("--volume"), QStringLiteral("50")},
+         3.0, -6.02},
+        {{QStringLiteral("--start"), QStringLiteral("00:00:05"), QStringLiteral("--volume"), QStringLiteral("200")},
+         3.0, 6.02},
+        // Without --start the span begins at the source's start: silence here.
+        {{QStringLiteral("--length"), QStringLiteral("00:00:02")}, 2.0, kSilence},
+        {{QStringLiteral("--start"), QStringLiteral("00:00:04"), QStringLiteral("--volume"), QStringLiteral("0")},
+         4.0, kSilence},
+    };
+    int number = 0;
+    double toneDb = 0;
+    for (const Case& test : cases) {
+        const QString name = QStringLiteral("case%1").arg(++number);
+        SCOPED_TRACE(test.options.join(u' ').toStdString());
+        const CliResult result = m_box.run(test.options + QStringList{QStringLiteral("--output"), name,
+                                                                      media(QStringLiteral("late.flv"))});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString() << result.out.toStdString();
+        const AudioFacts facts = measureAudio(m_box.defaultDestination() + u'/' + name + QStringLiteral(".mp3"));
+        ASSERT_TRUE(facts.readable);
+        EXPECT_NEAR(facts.seconds(), test.seconds, 0.1);
+        if (number == 1) {
+            toneDb = facts.rmsDb();
+            EXPECT_GT(toneDb, -25.0);  // the tone, not the silence before it
+        }
+        if (test.levelDb == kSilence)
+            EXPECT_LT(facts.rmsDb(), -60.0);
+        else
+            EXPECT_NEAR(facts.rmsDb() - toneDb, test.levelDb, 0.3);
+    }
+}
+
+TEST_F(KestoConvertTest, SpanPastTheSourcesEndRefusesThatFileOnly)
+{
+    const CliResult result = m_box.run({QStringLiteral("--start"), QStringLiteral("00:00:02"), QStringLiteral("--end"),
+                                        QStringLiteral("00:00:06"), media(QStringLiteral("late.flv")),
+                                        media(QStringLiteral("clip.mp4"))});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(media(QStringLiteral("clip.mp4"))) && result.err.contains(QStringLiteral("00:00:05")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 1, refused: 1, failed: 0")));
+    EXPECT_NEAR(measureAudio(m_box.defaultDestination() + QStringLiteral("/late.mp3")).seconds(), 4.0, 0.1);
+    EXPECT_FALSE(QFileInfo::exists(m_box.defaultDestination() + QStringLiteral("/clip.mp3")));
+}
+
+TEST_F(KestoConvertTest, UserProfileSavedByTheDesktopStore)
+{
+    const app::WorkspacePaths paths = m_box.workspace();
+    profiles::LibrarySelectors selectors = profiles::defaultLibrarySelectors();
+    const auto choose = [&](profiles::LibrarySelector selector, const QString& text) {
+        profiles::SelectorState& state = selectors[selector];
+        state.itemIndex = int(state.items.indexOf(text));
+        state.text = text;
+        ASSERT_GE(state.itemIndex, 0) << text.toStdString();
+    };
+    choose(profiles::ChannelSelector, QStringLiteral("1 Channel Mono"));
+    choose(profiles::SampleRateSelector, QStringLiteral("22050 Hz"));
+    choose(profiles::BitRateSelector, QStringLiteral("64 kbps"));
+    ASSERT_TRUE(profiles::saveUserProfile(QStringLiteral("Voice"), profiles::defaultProfileName(), 0, selectors, paths));
+
+    const CliResult list = m_box.run({QStringLiteral("--list-profiles")});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.out, profiles::defaultProfileName() + QStringLiteral("\nVoice (*.mp3)\n"));
+
+    // The name matches without regard to case; the quality level picks the profile's own ABRL,
+    // which the store copied from the default profile.
+    const CliResult result = m_box.run({QStringLiteral("--profile"), QStringLiteral("VOICE (*.MP3)"),
+                                        QStringLiteral("--quality"), QStringLiteral("low"), QStringLiteral("--dest"),
+                                        QStringLiteral("out"), media(QStringLiteral("clip.mp4"))});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // A relative --dest counts from the current directory; its missing last level is made.
+    const AudioFacts facts = measureAudio(m_box.media(QStringLiteral("out/clip.mp3")));
+    ASSERT_TRUE(facts.readable) << result.out.toStdString();
+    EXPECT_EQ(facts.channels, 1);
+    EXPECT_EQ(facts.sampleRate, 22050);
+    EXPECT_EQ(facts.bitRate, 96000);
+    EXPECT_EQ(profiles::readProfileValue(paths.userProfileListFile, QStringLiteral("Voice (*.mp3)"), QStringLiteral("ABRL")),
+              QStringLiteral("96 kbps"));
+}
+
+TEST_F(KestoConvertTest, TakenNamesGetNewWhenAddedAndMinusOneWhenConverted)
+{
+    // Two sources of one name: both are named when added, while neither output exists yet, so both
+    // get clip(new).mp3 beside the present clip.mp3; the second finds its name taken by the first
+    // when its conversion starts.
+    QDir().mkpath(m_box.path(QStringLiteral("one")));
+    QDir().mkpath(m_box.path(QStringLiteral("two")));
+    QDir().mkpath(m_box.path(QStringLiteral("dest")));
+    ASSERT_TRUE(QFile::copy(media(QStringLiteral("clip.mp4")), m_box.path(QStringLiteral("one/clip.mp4"))));
+    ASSERT_TRUE(QFile::copy(media(QStringLiteral("late.flv")), m_box.path(QStringLiteral("two/clip.flv"))));
+    const QString dest = m_box.path(QStringLiteral("dest"));
+    CliSandbox::writeFile(dest + QStringLiteral("/clip.mp3"), "not to be touched");
+
+    const CliResult result = m_box.run({QStringLiteral("--dest"), dest, m_box.path(QStringLiteral("one/clip.mp4")),
+                                        m_box.path(QStringLiteral("two/clip.flv"))});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(CliSandbox::readFile(dest + QStringLiteral("/clip.mp3")), QByteArray("not to be touched"));
+    EXPECT_NEAR(measureAudio(dest + QStringLiteral("/clip(new).mp3")).seconds(), 5.0, 0.1);
+    EXPECT_NEAR(measureAudio(dest + QStringLiteral("/clip(new)-1.mp3")).seconds(), 8.0, 0.1);
+    EXPECT_TRUE(result.out.contains(QStringLiteral(" -> ") + dest + QStringLiteral("/clip(new)-1.mp3\n")));
+}
+
+TEST_F(KestoConvertTest, OutputNameIsCompletedLikeTheNameEditor)
+{
+    struct Case {
+        QString typed;
+        QStringList present;  // files already in the destination
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("song"), {}, QStringLiteral("song.mp3")},
+        {QStringLiteral("song.wav"), {}, QStringLiteral("song.mp3")},
+        {QStringLiteral("song.MP3"), {}, QStringLiteral("song.mp3")},
+        {QStringLiteral("my.song"), {}, QStringLiteral("my.mp3")},
+        {QString(), {}, QStringLiteral("clip.mp3")},
+        {QStringLiteral(" anything"), {}, QStringLiteral("clip.mp3")},
+        {QStringLiteral("song"), {QStringLiteral("song.mp3"), QStringLiteral("song(new).mp3")},
+         QStringLiteral("song(new)(new).mp3")},
+    };
+    int number = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.typed.toStdString());
+        const QString dest = m_box.path(QStringLiteral("names%1").arg(++number));
+        QDir().mkpath(dest);
+        for (const QString& present : test.present)
+            CliSandbox::writeFile(dest + u'/' + present, "present");
+        const CliResult result = m_box.run({QStringLiteral("--dest"), dest, QStringLiteral("--output"), test.typed,
+                                            media(QStringLiteral("clip.mp4"))});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(measureAudio(dest + u'/' + test.expected).readable) << result.out.toStdString();
+        for (const QString& present : test.present)
+            EXPECT_EQ(CliSandbox::readFile(dest + u'/' + present), QByteArray("present"));
+    }
+}
+
+TEST_F(KestoConvertTest, UsageErrorsEndWithStatusTwoBeforeAnyWork)
+{
+    const QString file = media(QStringLiteral("clip.mp4"));
+    const QStringList cases[] = {
+        {},
+        {QStringLiteral("--frobnicate"), file},
+        {QStringLiteral("--quality"), QStringLiteral("best"), file},
+        {QStringLiteral("--volume"), QStringLiteral("401"), file},
+        {QStringLiteral("--volume"), QStringLiteral("-1"), file},
+        {QStringLiteral("--volume"), QStringLiteral("loud"), file},
+        {QStringLiteral("--start"), QStringLiteral("24:00:00"), file},
+        {QStringLiteral("--start"), QStringLiteral("00:60:00"), file},
+        {QStringLiteral("--end"), QStringLiteral("00:00:60"), file},
+        {QStringLiteral("--end"), QStringLiteral("0:00:05"), file},
+        {QStringLiteral("--start"), QStringLiteral("00:00:03"), QStringLiteral("--end"), QStringLiteral("00:00:02"), file},
+        {QStringLiteral("--length"), QStringLiteral("00:00:01"), QStringLiteral("--end"), QStringLiteral("00:00:02"), file},
+        {QStringLiteral("--start"), QStringLiteral("23:00:00"), QStringLiteral("--length"), QStringLiteral("01:00:00"), file},
+        {QStringLiteral("--volume"), QStringLiteral("50"), QStringLiteral("--volume"), QStringLiteral("60"), file},
+        {QStringLiteral("--output"), QStringLiteral("a"), file, file},
+        {QStringLiteral("--output"), QStringLiteral("sub/a"), file},
+        {QStringLiteral("--profile"), QStringLiteral("No such profile(*.mp3)"), file},
+        {QStringLiteral("--dest"), QStringLiteral("/no-such-top-folder/out"), file},
+        {QStringLiteral("--dest"), m_box.path(QStringLiteral("no/such/parent")), file},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const CliResult result = m_box.run(arguments);
+        EXPECT_FALSE(result.crashed);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("kesto-convert: "))) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_box.defaultDestination()));
+    EXPECT_FALSE(QFileInfo::exists(m_box.path(QStringLiteral("no/such"))));
+
+    const CliResult help = m_box.run({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: kesto-convert [options] FILE...\n")));
+    for (const char* option : {"--profile", "--list-profiles", "--quality", "--dest", "--start", "--length", "--end",
+                               "--volume", "--output", "--version"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    const CliResult version = m_box.run({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("kesto-convert 2.58.12"))) << version.out.toStdString();
+}
+
+}  // namespace
+}  // namespace kesto::test
