@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "profiles/settings_command.h"
+
+#include "app/message_boxes.h"
+#include "joblist/job_list.h"
+#include "profiles/output_paths.h"
+#include "profiles/profile_selection.h"
+#include "profiles/profile_store.h"
+#include "profiles/save_as_dialog.h"
+#include "profiles/settings_dialog.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+namespace kesto::ui {
+
+namespace {
+
+QStringList itemsOf(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+// Programmatic choices never count as the user's selection, so no profile or quality is applied by them.
+void replaceProfileList(QComboBox* profileBox, const QStringList& profiles)
+{
+    const QSignalBlocker blocker(profileBox);
+    const int position = profileBox->currentIndex();
+    profileBox->clear();
+    profileBox->addItems(profiles);
+    profileBox->setCurrentIndex(position < profileBox->count() ? position : -1);
+}
+
+SettingsDialog* settingsDialogOf(QWidget* mainWindow)
+{
+    auto* dialog = mainWindow->findChild<SettingsDialog*>(QStringLiteral("TSettingFrm"), Qt::FindDirectChildrenOnly);
+    return dialog != nullptr ? dialog : new SettingsDialog(saveAsDialogOf(mainWindow), mainWindow);
+}
+
+}  // namespace
+
+void openSettingsDialog(const SettingsCommandContext& context)
+{
+    joblist::JobList& jobs = *context.jobs;
+    const std::vector<int> targets = jobs.targetJobs();
+    if (targets.empty()) {
+        showRefusal(context.mainWindow, QStringLiteral("First select a file(s)!"));
+        return;
+    }
+    const joblist::JobRecord& first = jobs.record(targets.front());
+    const QStringList mainProfiles = itemsOf(context.profileBox);
+
+    SettingsDialog* dialog = settingsDialogOf(context.mainWindow);
+    dialog->prepare(context.paths, mainProfiles, first.profileName());
+
+    // The store follows the main list, the path rule the dialog's choice; both find the same entry.
+    const QString store =
+        profiles::profileStoreFor(context.paths, profiles::profilePosition(mainProfiles, first.profileName()));
+    const QString library = profiles::libraryPathOf(first.profileName().trimmed(),
+                                                    dialog->profileComBox()->currentIndex(), store, 99, context.paths);
+    if (!QFileInfo(library).isFile()) {
+        showNotice(context.mainWindow, QStringLiteral("Can't found  library file for selected profile!"));
+        return;
+    }
+    const profiles::LibraryReadResult read = profiles::readLibraryFile(library);
+    if (!read.ok()) {
+        showNotice(context.mainWindow, read.error);
+        return;
+    }
+    dialog->setAudioSelectors(read.selectors);
+    SettingsDialog::chooseEntry(dialog->bitRateBox(), first.bitRateText());
+    SettingsDialog::chooseEntry(dialog->sampleRateBox(), first.sampleRateText());
+    SettingsDialog::chooseEntry(dialog->channelBox(), first.channelsText());
+
+    dialog->placeOver(context.mainWindow);
+    const int result = dialog->exec();
+    if (dialog->profilesAdded())
+        replaceProfileList(context.profileBox, dialog->profiles());
+    if (result != QDialog::Accepted)
+        return;
+
+    {
+        const QSignalBlocker blocker(context.profileBox);
+        context.profileBox->setCurrentIndex(dialog->profileComBox()->currentIndex());
+    }
+    const QString profile = dialog->profileComBox()->currentText();
+    const QString extension = profiles::outputExtensionOf(profile);
+    for (const int row : targets) {
+        joblist::JobRecord& job = jobs.record(row);
+        job.setProfileName(profile);
+        if (extension != job.outputExtension()) {
+            job.setOutputExtension(extension);
+            const QString name = profiles::outputNameFor(jobs.job(row).caption, extension);
+            const QString path =
+                profiles::uniqueOutputPath(profiles::composeOutputPath(context.destinationText, name), extension);
+            jobs.setDestination(row, QFileInfo(path).fileName());
+            job.setOutputPath(path);
+        }
+        job.setEncoder(dialog->encoderBox()->currentText());
+        job.setChannelsText(dialog->channelBox()->currentText());
+        job.setSampleRateText(dialog->sampleRateBox()->currentText());
+        job.setBitRateText(dialog->bitRateBox()->currentText());
+    }
+
+    const profiles::QualityLevel level = profiles::qualityLevelFor(
+        dialog->bitRateBox()->currentText(), context.profileBox->currentText(), itemsOf(context.profileBox),
+        context.paths);
+    const QSignalBlocker blocker(context.qualityBox);
+    context.qualityBox->setCurrentIndex(level);
+}
+
+}  // namespace kesto::ui
