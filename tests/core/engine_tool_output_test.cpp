@@ -16,14 +16,14 @@ struct ProgressCase {
     std::optional<int> seconds;
 };
 
-const QString progressLine = QStringLiteral("size=     512kB time=30.52 bitrate= 128.0kbits/s speed=41.2x\r");
+const char* const progressLine = "size=     512kB time=30.52 bitrate= 128.0kbits/s speed=41.2x\r";
 
 }  // namespace
 
 TEST(ToolOutput, ProgressSecondsFromTimeUpToBitrate)
 {
     const ProgressCase cases[] = {
-        {"size=     512kB time=30.52 bitrate= 128.0kbits/s speed=41.2x\r", 30},
+        {progressLine, 30},
         {"time=0.00 bitrate=   0.0kbits/s\r", 0},
         {"time=3725.99 bitrate= 1kbits/s", 3725},
         {"size=1kB time=7.5 bitrate=", std::nullopt},  // one decimal: "" is left
@@ -64,7 +64,7 @@ TEST(ToolOutput, DoneAndFailureWords)
         {"no file", false, true},
         {"Error with global in one text", true, true},
         {"error: lower case is not a word of the tool", false, false},
-        {progressLine.toUtf8().constData(), false, false},
+        {progressLine, false, false},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
