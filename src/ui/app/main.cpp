@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/product.h"
 #include "auxiliary/log_window.h"
+#include "platform/process_killer.h"
 #include "platform/single_instance.h"
 
 int main(int argc, char* argv[])
@@ -14,9 +15,13 @@ int main(int argc, char* argv[])
     if (instance.start() == kesto::platform::SingleInstance::Role::Second)
         return 0;
 
-    kesto::ui::MainWindow window(QCoreApplication::applicationDirPath());
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    kesto::ui::MainWindow window(programFolder);
     QObject::connect(&instance, &kesto::platform::SingleInstance::wakeUpRequested, &window,
                      &kesto::ui::MainWindow::wakeUp);
+    window.hooks().killByImageName = [programFolder](const QString& imageName) {
+        kesto::platform::killByImageName(imageName, programFolder);
+    };
     window.runCreationSteps();
 
     auto* log = new kesto::ui::LogWindow(&window);

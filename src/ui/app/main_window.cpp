@@ -119,6 +119,7 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     m_hooks.quitPlayer = [this] { m_preview->quitPlayer(); };
     connect(c.trimBtn, &PictureButton::clicked, m_preview, &PreviewController::trimBtnClick);
     connect(c.effectBtn, &PictureButton::clicked, m_preview, &PreviewController::effectBtnClick);
+    bindJobControls();
 
     if (QCoreApplication::instance() != nullptr)
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MainWindow::teardown);
@@ -362,8 +363,8 @@ void MainWindow::prepareDirectories()
 
 void MainWindow::loadProfileNames()
 {
-    // TODO(profiles): append the user profiles of m_paths.userProfileListFile once the profile store
-    // links: m_controls.profileBox->addItems(profiles::listProfiles(m_paths).mid(1)).
+    // The built-in first item is there already; the user profiles follow it.
+    m_controls.profileBox->addItems(profiles::listProfiles(m_paths).mid(1));
     m_controls.profileBox->setCurrentIndex(0);
 }
 

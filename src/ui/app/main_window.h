@@ -23,9 +23,13 @@ class JobList;
 
 namespace kesto::ui {
 
+class ConversionController;
+class DestinationController;
+class JobListController;
 class LogWindow;
 class PictureButton;
 class PicturePanel;
+class ProfileBoxController;
 class PreviewController;
 
 // Every control of the main window under the name the program knows it by; each is also the
@@ -141,6 +145,13 @@ public:
     PreviewController& preview() { return *m_preview; }
     LogWindow* logWindow() const { return m_log; }
 
+    // The controllers of the job list, the conversion, the profile and quality boxes and the
+    // destination box; made with the window.
+    JobListController* jobListController() const { return m_jobListController; }
+    ConversionController* conversion() const { return m_conversion; }
+    ProfileBoxController* profileBoxController() const { return m_profileBoxController; }
+    DestinationController* destinationController() const { return m_destinationController; }
+
     bool isIdle() const;
 
 public Q_SLOTS:
@@ -159,6 +170,7 @@ private:
     void buildListArea();
     void buildPreviewArea();
     void buildBottomRows();
+    void bindJobControls();
 
     void giveRoundedOutline();
     void placeToolButtonLabels();
@@ -176,6 +188,10 @@ private:
     PreviewController* m_preview = nullptr;
     bool m_terminationRequested = false;
     bool m_tornDown = false;
+    JobListController* m_jobListController = nullptr;
+    ConversionController* m_conversion = nullptr;
+    ProfileBoxController* m_profileBoxController = nullptr;
+    DestinationController* m_destinationController = nullptr;
 };
 
 }  // namespace kesto::ui

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "auxiliary/about_dialog.h"
 
+#include "app/main_window.h"
+#include "app/picture_button.h"
 #include "app/product.h"
 #include "app/skin.h"
 #include "auxiliary/about_links.h"
@@ -153,6 +155,11 @@ void showAbout(QWidget* mainWindow)
         box = new AboutDialog(mainWindow);
     box->placeOver(mainWindow);
     box->exec();
+}
+
+void bindAboutButton(MainWindow& window)
+{
+    QObject::connect(window.controls().aboutBtn, &QAbstractButton::clicked, &window, [&window] { showAbout(&window); });
 }
 
 }  // namespace kesto::ui

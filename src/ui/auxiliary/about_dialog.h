@@ -6,6 +6,7 @@
 namespace kesto::ui {
 
 class LinkLabel;
+class MainWindow;
 
 // The about box: the product's picture, name and version and the support and home page links.
 // Its title strip's close button is its only close control.
@@ -31,5 +32,8 @@ private:
 // The About button: the box is created on first use and kept, placed centred over the main window
 // 94 pixels below its top, and shown modally.
 void showAbout(QWidget* mainWindow);
+
+// The main window's About button runs showAbout.
+void bindAboutButton(MainWindow& window);
 
 }  // namespace kesto::ui

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "auxiliary/help.h"
 
+#include "app/main_window.h"
 #include "app/message_boxes.h"
+#include "app/picture_button.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -31,6 +33,12 @@ void showHelp(QWidget* mainWindow, const QString& programFolder)
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         showNotice(mainWindow, QFileInfo(path).fileName());
+}
+
+void bindHelpButton(MainWindow& window)
+{
+    QObject::connect(window.controls().helpBtn, &QAbstractButton::clicked, &window,
+                     [&window] { showHelp(&window, window.programFolder()); });
 }
 
 }  // namespace kesto::ui

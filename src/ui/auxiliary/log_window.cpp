@@ -84,7 +84,9 @@ void LogWindow::appendToLog(const QString& text, bool moveCaretToEnd)
         lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         lines.replace(u'\r', u'\n');
 
-        const QTextCursor caret = m_memo->textCursor();
+        // Plain numbers: a copied QTextCursor would follow the insertion like the caret itself.
+        const int caretAnchor = m_memo->textCursor().anchor();
+        const int caretPosition = m_memo->textCursor().position();
         const int vertical = m_memo->verticalScrollBar()->value();
         const int horizontal = m_memo->horizontalScrollBar()->value();
 
@@ -95,10 +97,10 @@ void LogWindow::appendToLog(const QString& text, bool moveCaretToEnd)
         if (!moveCaretToEnd) {
             // A caret at the very end would have been pushed along by the insertion.
             const QTextCursor moved = m_memo->textCursor();
-            if (moved.position() != caret.position() || moved.anchor() != caret.anchor()) {
+            if (moved.position() != caretPosition || moved.anchor() != caretAnchor) {
                 QTextCursor restored(m_memo->document());
-                restored.setPosition(caret.anchor());
-                restored.setPosition(caret.position(), QTextCursor::KeepAnchor);
+                restored.setPosition(caretAnchor);
+                restored.setPosition(caretPosition, QTextCursor::KeepAnchor);
                 m_memo->setTextCursor(restored);
             }
             m_memo->verticalScrollBar()->setValue(vertical);
