@@ -2,22 +2,13 @@
 #include "cli/trim_request.h"
 
 #include "app/time_text.h"
+#include "preview/time_of_day.h"
 
 namespace kesto::cli {
 
 namespace {
 
 constexpr int kSecondsPerDay = 24 * 3600;
-
-std::optional<int> twoDigits(const QString& text, qsizetype at, int limit)
-{
-    const QChar high = text.at(at);
-    const QChar low = text.at(at + 1);
-    if (high < u'0' || high > u'9' || low < u'0' || low > u'9')
-        return std::nullopt;
-    const int value = (high.unicode() - u'0') * 10 + (low.unicode() - u'0');
-    return value <= limit ? std::optional<int>(value) : std::nullopt;
-}
 
 QString notATime(const QString& option, const QString& text)
 {
@@ -27,33 +18,21 @@ QString notATime(const QString& option, const QString& text)
 
 }  // namespace
 
-std::optional<int> TrimRequest::parseTime(const QString& text)
-{
-    if (text.size() != 8 || text.at(2) != u':' || text.at(5) != u':')
-        return std::nullopt;
-    const auto hours = twoDigits(text, 0, 23);
-    const auto minutes = twoDigits(text, 3, 59);
-    const auto seconds = twoDigits(text, 6, 59);
-    if (!hours || !minutes || !seconds)
-        return std::nullopt;
-    return *hours * 3600 + *minutes * 60 + *seconds;
-}
-
 QString TrimRequest::setStart(const QString& text)
 {
-    m_start = parseTime(text);
+    m_start = preview::timeOfDay(text);
     return m_start ? QString() : notATime(QStringLiteral("start"), text);
 }
 
 QString TrimRequest::setLength(const QString& text)
 {
-    m_length = parseTime(text);
+    m_length = preview::timeOfDay(text);
     return m_length ? QString() : notATime(QStringLiteral("length"), text);
 }
 
 QString TrimRequest::setEnd(const QString& text)
 {
-    m_end = parseTime(text);
+    m_end = preview::timeOfDay(text);
     return m_end ? QString() : notATime(QStringLiteral("end"), text);
 }
 

@@ -18,9 +18,6 @@ public:
         QString length;
     };
 
-    // Seconds since midnight of an "HH:MM:SS" time of day, or nothing.
-    static std::optional<int> parseTime(const QString& text);
-
     // Sets one option from its text; gives an error text for a usage error, else "".
     QString setStart(const QString& text);
     QString setLength(const QString& text);

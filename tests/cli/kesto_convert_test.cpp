@@ -179,6 +179,24 @@ TEST_F(KestoConvertTest, UserProfileSavedByTheDesktopStore)
               QStringLiteral("96 kbps"));
 }
 
+TEST_F(KestoConvertTest, AFailedConversionCountsAsFailedWithTheToolsReason)
+{
+    // A profile whose encoder the tool does not know: every file probes fine and then fails.
+    profiles::LibrarySelectors selectors = profiles::defaultLibrarySelectors();
+    selectors[profiles::EncoderSelector].text = QStringLiteral("bogus");
+    ASSERT_TRUE(profiles::saveUserProfile(QStringLiteral("Broken"), profiles::defaultProfileName(), 0, selectors,
+                                          m_box.workspace()));
+    const CliResult result = m_box.run({QStringLiteral("--profile"), QStringLiteral("broken (*.mp3)"),
+                                        media(QStringLiteral("clip.mp4")), media(QStringLiteral("corrupt.flv"))});
+    EXPECT_EQ(result.exitCode, 1);
+    const QString output = m_box.defaultDestination() + QStringLiteral("/clip.mp3");
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 0, refused: 1, failed: 1\n"))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("failed         ") + media(QStringLiteral("clip.mp4")) + QStringLiteral(" -> ")
+                                    + output + QStringLiteral(" (Error: Unknown encoder 'bogus')")))
+        << result.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
 TEST_F(KestoConvertTest, TakenNamesGetNewWhenAddedAndMinusOneWhenConverted)
 {
     // Two sources of one name: both are named when added, while neither output exists yet, so both
