@@ -209,8 +209,7 @@ void makeBackground()
         painter.setPen(QPen(kCardBorder, 1));
         painter.drawPath(path);
     };
-    card(QRect(layout::kPlayPanel.left() - 8, layout::kVideoNameLabel.top() - 6, layout::kPlayPanel.width() + 16,
-               layout::kPlayButton.bottom() + 7 - (layout::kVideoNameLabel.top() - 6)));
+    card(layout::kPreviewCard);
     card(layout::kSettingsCard);
 
     // Outer edge: a light hairline on top of a dark one
@@ -566,6 +565,41 @@ void makeSmallGlyphs()
     });
 }
 
+// Message box icons: a round or triangular badge with a glyph.
+void makeMessageIcon(const char* name, const QColor& from, const QColor& to, const QString& glyph, bool triangle)
+{
+    QImage image = canvas(40, 40);
+    QPainter painter(&image);
+    antialias(painter);
+    QLinearGradient fill(0, 0, 40, 40);
+    fill.setColorAt(0, from);
+    fill.setColorAt(1, to);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    QPointF centre(20, 20);
+    if (triangle) {
+        QPainterPath shape;
+        shape.moveTo(20, 3);
+        shape.lineTo(38, 36);
+        shape.lineTo(2, 36);
+        shape.closeSubpath();
+        painter.setPen(QPen(fill, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(shape);
+        centre = QPointF(20, 25);
+    } else {
+        painter.drawEllipse(QRectF(2, 2, 36, 36));
+    }
+    const QFont glyphFont = font(triangle ? 19 : 22, true);
+    const QRectF bounds = QFontMetricsF(glyphFont).tightBoundingRect(glyph);
+    QPainterPath text;
+    text.addText(centre.x() - bounds.center().x(), centre.y() - bounds.center().y(), glyphFont, glyph);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(text);
+    painter.end();
+    save(image, name);
+}
+
 // The start button: ordinary, hovered, pressed, disabled ("start-a") and busy ("start-e").
 void makeStartButton(const char* name, int kind)
 {
@@ -676,6 +710,10 @@ int main(int argc, char* argv[])
     makeWindowButtons();
     makePlayerButtons();
     makeSmallGlyphs();
+    makeMessageIcon("question", kAccentFrom, kAccentTo, QStringLiteral("?"), false);
+    makeMessageIcon("warning", QColor(0xff, 0xc1, 0x4d), QColor(0xf0, 0x8a, 0x24), QStringLiteral("!"), true);
+    makeMessageIcon("error", QColor(0xff, 0x5f, 0x6d), QColor(0xc9, 0x2a, 0x4a), QStringLiteral("!"), false);
+    makeMessageIcon("notice", QColor(0x5a, 0xa9, 0xff), QColor(0x3a, 0x6f, 0xe0), QStringLiteral("i"), false);
     makeStartButton("start", 0);
     makeStartButton("start-h", 1);
     makeStartButton("start-p", 2);

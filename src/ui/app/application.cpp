@@ -40,6 +40,7 @@ void Application::reportError(const QString& text)
     Q_EMIT errorReported(text);
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(app::kProductName), text, QMessageBox::Ok,
                     activeWindow());
+    box.setIconPixmap(skin::picture(QStringLiteral("error")));
     box.exec();
 }
 

@@ -33,30 +33,31 @@ inline constexpr QPoint kToolLabelOffset{20, 42};
 inline constexpr QRect kToolBarArt{420, 46, 360, 54};  // decoration drawn into the background
 
 // Left: the job list
-inline constexpr QRect kListPanel{12, 116, 496, 246};
-inline constexpr QRect kMoveUpButton{12, 368, 100, 28};
-inline constexpr QRect kMoveDownButton{118, 368, 112, 28};
-inline constexpr QRect kRemoveButton{236, 368, 100, 28};
-inline constexpr QRect kClearButton{418, 368, 90, 28};
+inline constexpr QRect kListPanel{12, 112, 488, 250};
+inline constexpr QRect kMoveUpButton{12, 368, 106, 28};
+inline constexpr QRect kMoveDownButton{124, 368, 124, 28};
+inline constexpr QRect kRemoveButton{254, 368, 114, 28};
+inline constexpr QRect kClearButton{414, 368, 86, 28};
 
 // Right: the preview
-inline constexpr QRect kVideoNameLabel{520, 114, 263, 18};
-inline constexpr QRect kPlayPanel{520, 136, 263, 196};
-inline constexpr QRect kTrackBar{516, 338, 271, 22};
-inline constexpr QRect kMoveEdit{520, 320, 60, 16};
-inline constexpr QRect kPlayButton{520, 366, 30, 30};
-inline constexpr QRect kStopButton{556, 366, 30, 30};
-inline constexpr QRect kPretimeLabel{600, 372, 183, 18};
+inline constexpr QRect kVideoNameLabel{518, 117, 259, 18};
+inline constexpr QRect kPreviewCard{512, 112, 271, 290};
+inline constexpr QRect kPlayPanel{516, 138, 263, 196};
+inline constexpr QRect kTrackBar{514, 338, 267, 22};
+inline constexpr QRect kMoveEdit{516, 318, 60, 16};
+inline constexpr QRect kPlayButton{518, 364, 30, 30};
+inline constexpr QRect kStopButton{554, 364, 30, 30};
+inline constexpr QRect kPretimeLabel{594, 370, 183, 18};
 
 // Bottom rows
 inline constexpr QRect kSettingsCard{12, 406, 587, 96};
-inline constexpr QRect kProfileLabel{22, 416, 86, 28};
-inline constexpr QRect kProfileBox{110, 416, 250, 28};
-inline constexpr QRect kQualityLabel{368, 416, 96, 28};
-inline constexpr QRect kQualityBox{466, 416, 92, 28};
-inline constexpr QRect kSettingButton{564, 416, 28, 28};
-inline constexpr QRect kDestinationLabel{22, 462, 86, 28};
-inline constexpr QRect kPathdir{110, 462, 330, 28};
+inline constexpr QRect kProfileLabel{20, 416, 84, 28};
+inline constexpr QRect kProfileBox{108, 416, 232, 28};
+inline constexpr QRect kQualityLabel{344, 416, 100, 28};
+inline constexpr QRect kQualityBox{448, 416, 108, 28};
+inline constexpr QRect kSettingButton{562, 416, 28, 28};
+inline constexpr QRect kDestinationLabel{20, 462, 84, 28};
+inline constexpr QRect kPathdir{108, 462, 332, 28};
 inline constexpr QRect kBrowseButton{446, 462, 76, 28};
 inline constexpr QRect kOpenButton{528, 462, 64, 28};
 inline constexpr QRect kAfterDoneLabel{611, 404, 172, 16};

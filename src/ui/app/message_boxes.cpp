@@ -2,6 +2,7 @@
 #include "app/message_boxes.h"
 
 #include "app/product.h"
+#include "app/skin.h"
 
 #include <QWidget>
 
@@ -18,6 +19,8 @@ QMessageBox::StandardButton runAtMainWindow(QWidget* mainWindow, QMessageBox::Ic
                                             QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, productTitle(), text, buttons, mainWindow);
+    box.setIconPixmap(skin::picture(icon == QMessageBox::Question ? QStringLiteral("question")
+                                                                  : QStringLiteral("warning")));
     if (mainWindow != nullptr) {
         box.ensurePolished();
         box.adjustSize();

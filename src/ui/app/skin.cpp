@@ -109,8 +109,6 @@ QTableView#listview {
     gridline-color: #262c3b; border: 1px solid #2b3246; border-radius: 9px;
     selection-background-color: #b9443d; selection-color: white;
 }
-QTableView#listview::item { padding: 0 4px; }
-QTableView#listview::item:selected { background: #b9443d; color: white; }
 QHeaderView { background: transparent; }
 QHeaderView::section {
     background: #1f2432; color: #9aa3b8; border: none; border-right: 1px solid #2b3246;
@@ -154,7 +152,8 @@ QPlainTextEdit#Memo1 {
 }
 QLabel#logTitle { color: #eef1f7; font-weight: bold; }
 
-QMessageBox { background: #1d2230; }
+QMessageBox { background: #1d2230; border: 1px solid #3a4258; }
+QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }
 QMessageBox QLabel { color: #e8ecf4; }
 QMessageBox QPushButton { min-width: 72px; min-height: 24px; }
 QDialog { background: #1d2230; }
