@@ -227,7 +227,8 @@ TEST_F(RealTool, CorruptSourceFailsAndASecondBatchRedoesOnlyIt)
 
 TEST_F(RealTool, AwkwardFileNameConverts)
 {
-    const QString name = QStringLiteral("-x \"quoted\" 'single'  blanks Ünïcödé $HOME;*");
+    // The tool's words in the name count for nothing: the tool never prints names.
+    const QString name = QStringLiteral("-x \"quoted\" 'single'  Error global Unknown Ünïcödé $HOME;*");
     makeClip(clip(name + QStringLiteral(".flv")), 2);
     probe(clip(name + QStringLiteral(".flv")));
     ASSERT_EQ(m_jobs.count(), 1);
