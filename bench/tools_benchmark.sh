@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# topDecoder against the ffmpeg command-line program doing the same jobs (same encoder, bit rate,
+# sample rate, channels, volume and span), and topDecoder's probe against ffprobe, side by side in
+# one run. Prints the median wall time, CPU time (user + system) and peak memory of each and their
+# ratio.
+#
+#   bench/tools_benchmark.sh [PROGRAM_DIR]        default: build/release/program
+#
+# Environment: KESTO_BENCH_CACHE (corpus folder, default ~/.cache/kesto-bench), KESTO_BENCH_RUNS
+# (runs of each conversion, default 3), KESTO_BENCH_PROBES (runs of each probe, default 15).
+# Needs ffmpeg, ffprobe and /usr/bin/time (scripts/setup.sh --test installs them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program_dir=${1:-build/release/program}
+decoder="$program_dir/topDecoder"
+cache=${KESTO_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kesto-bench}
+runs=${KESTO_BENCH_RUNS:-3}
+probes=${KESTO_BENCH_PROBES:-15}
+
+[[ -x "$decoder" ]] || { echo "no topDecoder at $decoder (build first: scripts/build.sh release)" >&2; exit 2; }
+for tool in ffmpeg ffprobe /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh --test)" >&2; exit 2; }
+done
+
+mkdir -p "$cache"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# --- the corpus: made once, kept in the cache folder ---------------------------------------------
+make_source() {
+  local name=$1; shift
+  [[ -s "$cache/$name" ]] && return
+  echo "making $name ..." >&2
+  ffmpeg -nostdin -v error -y "$@" "$cache/$name.part.${name##*.}"
+  mv "$cache/$name.part.${name##*.}" "$cache/$name"
+}
+make_source flv-mp3.flv -f lavfi -i "sine=frequency=440:duration=600" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
+  -ac 2 -c:a libmp3lame -b:a 128k -c:v flv1 -b:v 300k
+make_source flv-aac.flv -f lavfi -i "sine=frequency=330:duration=600" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
+  -ac 2 -c:a aac -b:a 128k -c:v libx264 -preset ultrafast -b:v 300k
+make_source hour-mono.flv -f lavfi -i "sine=frequency=220:duration=3600" -f lavfi -i "testsrc=size=160x120:rate=5:duration=3600" \
+  -ac 1 -c:a libmp3lame -b:a 64k -c:v flv1 -b:v 50k
+make_source clip.mp4 -f lavfi -i "sine=frequency=550:duration=600:sample_rate=48000" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
+  -ac 2 -c:a aac -b:a 160k -c:v libx264 -preset ultrafast -b:v 300k
+
+# --- measuring -----------------------------------------------------------------------------------
+# One run: "wall cpu peak_kB" of the whole process.
+measure() {
+  local out=$work/time.txt
+  /usr/bin/time -o "$out" -f "%e %U %S %M" "$@" </dev/null >/dev/null 2>&1 || true
+  awk '{ printf "%.3f %.3f %d\n", $1, $2 + $3, $4 }' "$out"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs A and B in turn (A B A B ...) so that drift of the machine's speed hits both alike.
+compare() {
+  local label=$1 count=$2 a=$3 b=$4
+  : >"$work/a.txt"; : >"$work/b.txt"
+  for ((i = 0; i < count; i++)); do
+    measure bash -c "$a" >>"$work/a.txt"
+    measure bash -c "$b" >>"$work/b.txt"
+  done
+  local aw ac am bw bc bm
+  aw=$(cut -d' ' -f1 "$work/a.txt" | median); ac=$(cut -d' ' -f2 "$work/a.txt" | median); am=$(cut -d' ' -f3 "$work/a.txt" | median)
+  bw=$(cut -d' ' -f1 "$work/b.txt" | median); bc=$(cut -d' ' -f2 "$work/b.txt" | median); bm=$(cut -d' ' -f3 "$work/b.txt" | median)
+  awk -v l="$label" -v aw="$aw" -v ac="$ac" -v am="$am" -v bw="$bw" -v bc="$bc" -v bm="$bm" 'BEGIN {
+    printf "%-34s %8.3f %8.3f %7.1f | %8.3f %8.3f %7.1f | %6.3f %6.3f\n", l, aw, ac, am / 1024, bw, bc, bm / 1024,
+      (bw > 0 ? aw / bw : 0), (bc > 0 ? ac / bc : 0) }'
+}
+
+header() {
+  printf '\n%-34s %8s %8s %7s | %8s %8s %7s | %6s %6s\n' "$1" "wall s" "cpu s" "peak MB" "wall s" "cpu s" "peak MB" "wall" "cpu"
+  printf '%-34s %26s | %26s | %13s\n' "" "$2" "$3" "ratio A/B"
+}
+
+echo "topDecoder: $decoder ($(ldd "$decoder" | wc -l) shared libraries); ffmpeg: $(ffmpeg -version | head -1 | cut -d' ' -f1-3)"
+echo "medians of $runs conversion runs and $probes probe runs, A and B alternating; $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# --- conversions: the converter program's command line, and ffmpeg doing the same job -------------
+header "conversion" "A: topDecoder" "B: ffmpeg"
+job() {
+  local label=$1 source=$2 out=$3 codec=$4 channels=$5 rate=$6 bitrate=$7 volume=$8 start=$9 length=${10}
+  local a="'$decoder' kesto-tool -y -i '$cache/$source' -ss $start -t $length -acodec $codec -ac $channels -ar $rate"
+  local b="ffmpeg -nostdin -y -ss $start -t $length -i '$cache/$source' -map 0:a:0 -vn -c:a $codec -ac $channels -ar $rate"
+  a+=" -ab ${bitrate}k -qscale 6 -vol $volume '$work/a.$out'"
+  b+=" -b:a ${bitrate}k"
+  # -qscale 6 is LAME's algorithmic quality for topDecoder; ffmpeg gets the same setting by its name.
+  [[ $codec == libmp3lame ]] && b+=" -compression_level 6"
+  ((volume != 100)) && b+=" -af volume=$(awk -v v="$volume" 'BEGIN { print v / 100 }')"
+  b+=" '$work/b.$out'"
+  compare "$label" "$runs" "$a" "$b"
+}
+job "FLV+MP3 10 min -> MP3 128k"        flv-mp3.flv   mp3 libmp3lame 2 44100 128 100 00:00:00 00:10:00
+job "FLV+AAC 10 min, 5 min span, 150 %" flv-aac.flv   mp3 libmp3lame 2 44100 192 150 00:01:00 00:05:00
+job "MP4 10 min -> M4A (AAC 160k)"      clip.mp4      m4a aac        2 44100 160 100 00:00:00 00:10:00
+job "FLV mono 1 hour -> MP3 64k"        hour-mono.flv mp3 libmp3lame 1 22050 64  100 00:00:00 01:00:00
+
+# --- probes: the converter program's probe, and ffprobe on the same file ---------------------------
+header "probe" "A: topDecoder -t 0.001" "B: ffprobe"
+for source in flv-mp3.flv flv-aac.flv clip.mp4 hour-mono.flv; do
+  compare "$source" "$probes" "'$decoder' kesto-tool -y -i '$cache/$source' -t 0.001 '$work/probe.wav'" \
+    "ffprobe -hide_banner '$cache/$source'"
+done
+echo
+echo "targets: conversion wall ratio <= 0.95; peak memory < 40 MB on the hour-long source; probe ratio <= 0.5"
