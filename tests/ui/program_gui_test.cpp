@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Two real processes of the program on a private X server with a window manager.
+// The real program, in processes of its own, on a private X server with a window manager: the
+// single-instance guard, the close button and dragging the borderless window.
 #include "support/temporary_home.h"
 
 #include <QCoreApplication>
@@ -103,6 +104,35 @@ public:
 
     QString activeWindow() const { return run("xdotool", {"getactivewindow"}).trimmed(); }
 
+    QPoint position(const QString& window) const
+    {
+        const QString text = run("xdotool", {"getwindowgeometry", window});
+        const qsizetype at = text.indexOf(QStringLiteral("Position: "));
+        if (at < 0)
+            return {};
+        const QStringList xy = text.mid(at + 10).section(u' ', 0, 0).split(u',');
+        return xy.size() == 2 ? QPoint(xy[0].toInt(), xy[1].toInt()) : QPoint();
+    }
+
+    // Presses the left button at (x, y) of window, moves the mouse by (dx, dy) in steps, releases.
+    void drag(const QString& window, int x, int y, int dx, int dy, bool moveFirst) const
+    {
+        run("xdotool", {"mousemove", "--window", window, QString::number(x), QString::number(y)});
+        if (moveFirst) {
+            QTest::qWait(200);
+            run("xdotool", {"mousemove_relative", "--", "1", "1"});
+            run("xdotool", {"mousemove_relative", "--", "-1", "-1"});
+            QTest::qWait(200);
+        }
+        run("xdotool", {"mousedown", "1"});
+        QTest::qWait(200);
+        for (int step = 0; step < 5; ++step) {
+            run("xdotool", {"mousemove_relative", "--", QString::number(dx / 5), QString::number(dy / 5)});
+            QTest::qWait(50);
+        }
+        run("xdotool", {"mouseup", "1"});
+    }
+
 private:
     QProcess m_server;
     QProcess m_manager;
@@ -112,7 +142,7 @@ private:
 
 }  // namespace
 
-class SingleInstanceProcessTest : public QObject {
+class ProgramProcessTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -120,6 +150,7 @@ private Q_SLOTS:
     void secondStartWakesTheFirstAndEnds();
     void closeButtonEndsTheProgramNormally();
     void crashedFirstDoesNotBlockTheNextStart();
+    void backgroundDragsTheWindow();
 
 private:
     // Starts the program; gives its main window, or an empty text.
@@ -132,7 +163,7 @@ private:
     QProcess m_first;
 };
 
-void SingleInstanceProcessTest::initTestCase()
+void ProgramProcessTest::initTestCase()
 {
     QVERIFY2(QFileInfo(kProgram).isExecutable(), qPrintable(kProgram + QStringLiteral(" is not built")));
     m_desktop = std::make_unique<PrivateDesktop>();
@@ -149,7 +180,7 @@ void SingleInstanceProcessTest::initTestCase()
     QVERIFY(QFile::copy(kProgram, m_program));
 }
 
-void SingleInstanceProcessTest::cleanup()
+void ProgramProcessTest::cleanup()
 {
     if (m_first.state() != QProcess::NotRunning) {
         m_first.kill();
@@ -157,7 +188,7 @@ void SingleInstanceProcessTest::cleanup()
     }
 }
 
-QString SingleInstanceProcessTest::startFirst(QProcess& process)
+QString ProgramProcessTest::startFirst(QProcess& process)
 {
     process.setProcessEnvironment(m_desktop->environment(m_home->environment()));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -172,7 +203,7 @@ QString SingleInstanceProcessTest::startFirst(QProcess& process)
     return windows.size() == 1 ? windows.first() : QString();
 }
 
-int SingleInstanceProcessTest::startSecond()
+int ProgramProcessTest::startSecond()
 {
     QProcess second;
     second.setProcessEnvironment(m_desktop->environment(m_home->environment()));
@@ -186,7 +217,7 @@ int SingleInstanceProcessTest::startSecond()
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
 }
 
-void SingleInstanceProcessTest::secondStartWakesTheFirstAndEnds()
+void ProgramProcessTest::secondStartWakesTheFirstAndEnds()
 {
     const QString window = startFirst(m_first);
     QVERIFY(!window.isEmpty());
@@ -202,7 +233,7 @@ void SingleInstanceProcessTest::secondStartWakesTheFirstAndEnds()
     QCOMPARE(m_first.state(), QProcess::Running);
 }
 
-void SingleInstanceProcessTest::closeButtonEndsTheProgramNormally()
+void ProgramProcessTest::closeButtonEndsTheProgramNormally()
 {
     const QString window = startFirst(m_first);
     QVERIFY(!window.isEmpty());
@@ -220,7 +251,7 @@ void SingleInstanceProcessTest::closeButtonEndsTheProgramNormally()
     QVERIFY(!QFileInfo::exists(socket + QStringLiteral(".lock")));
 }
 
-void SingleInstanceProcessTest::crashedFirstDoesNotBlockTheNextStart()
+void ProgramProcessTest::crashedFirstDoesNotBlockTheNextStart()
 {
     QVERIFY(!startFirst(m_first).isEmpty());
     m_first.kill();
@@ -237,6 +268,33 @@ void SingleInstanceProcessTest::crashedFirstDoesNotBlockTheNextStart()
     QCOMPARE(m_desktop->windowsTitled(kTitle), QStringList{window});
 }
 
-QTEST_GUILESS_MAIN(SingleInstanceProcessTest)
+void ProgramProcessTest::backgroundDragsTheWindow()
+{
+    const QString window = startFirst(m_first);
+    QVERIFY(!window.isEmpty());
+    // A press right after the pointer arrived, and one after it moved about: both move the window
+    // by exactly what the mouse moved, on the title bar and on the background below the list.
+    const struct {
+        int x, y;
+        bool moveFirst;
+    } grabs[] = {{600, 18, false}, {600, 18, true}, {300, 400, true}};
+    for (const auto& grab : grabs) {
+        const QPoint before = m_desktop->position(window);
+        m_desktop->drag(window, grab.x, grab.y, 50, 40, grab.moveFirst);
+        QVERIFY2(PrivateDesktop::waitUntil([&] { return m_desktop->position(window) == before + QPoint(50, 40); }, 3000),
+                 qPrintable(QStringLiteral("from (%1,%2) to (%3,%4)")
+                                .arg(before.x())
+                                .arg(before.y())
+                                .arg(m_desktop->position(window).x())
+                                .arg(m_desktop->position(window).y())));
+    }
+    // A press on a control does not move the window.
+    const QPoint before = m_desktop->position(window);
+    m_desktop->drag(window, 200, 200, 50, 40, true);  // on the list panel
+    QTest::qWait(300);
+    QCOMPARE(m_desktop->position(window), before);
+}
 
-#include "single_instance_gui_test.moc"
+QTEST_GUILESS_MAIN(ProgramProcessTest)
+
+#include "program_gui_test.moc"

@@ -3,7 +3,6 @@
 
 #include <QMouseEvent>
 #include <QWidget>
-#include <QWindow>
 
 namespace kesto::ui {
 
@@ -12,6 +11,9 @@ WindowDrag::WindowDrag(QWidget* handle) : QObject(handle), m_handle(handle)
     handle->installEventFilter(this);
 }
 
+// The window moves itself rather than asking the window manager (QWindow::startSystemMove): Qt 6.4's
+// xcb backend starts the manager's move from a stale pointer position when the press follows a
+// pointer warp or comes without motion before it, and the window then jumps to the pointer.
 bool WindowDrag::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_handle)
@@ -23,8 +25,6 @@ bool WindowDrag::eventFilter(QObject* watched, QEvent* event)
         // Presses that a control ignored come here too; they are the control's, not a drag.
         if (m_handle->childAt(press->position().toPoint()) != nullptr)
             return false;
-        if (QWindow* handle = window->windowHandle(); handle != nullptr && handle->startSystemMove())
-            return true;
         m_grab = press->globalPosition().toPoint() - window->frameGeometry().topLeft();
         return true;
     }

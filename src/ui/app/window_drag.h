@@ -10,8 +10,8 @@ class QWidget;
 
 namespace kesto::ui {
 
-// Lets a borderless window be dragged by a press on handle (not on the controls lying on it).
-// The window manager moves the window when it can; without one the window follows the mouse.
+// Lets a borderless window be dragged by a press on handle (not on the controls lying on it): the
+// window follows the mouse until the button is released, with or without a window manager.
 class WindowDrag : public QObject {
     Q_OBJECT
 public:
@@ -22,7 +22,7 @@ protected:
 
 private:
     QWidget* m_handle;
-    std::optional<QPoint> m_grab;  // mouse position in the window while moving it ourselves
+    std::optional<QPoint> m_grab;  // where the mouse holds the window, while dragging
 };
 
 }  // namespace kesto::ui
