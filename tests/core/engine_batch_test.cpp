@@ -138,7 +138,8 @@ TEST_F(Batch, ProgressIgnoresHeaderBitrateAndOddTimes)
 {
     addJob(QStringLiteral("a"));
     m_batch.start();
-    m_channel.print(QStringLiteral("Output #0, mp3:\n  Stream #0:0: Audio: mp3, 44100 Hz, stereo, 128 kb/s\n") + at("9.00"));
+    m_channel.print(QStringLiteral("Output #0, mp3:\n  Stream #0:0: Audio: mp3, 44100 Hz, stereo, 128 kb/s\n")
+                    + at("9.00"));
     m_batch.tick();
     EXPECT_EQ(status(0), QStringLiteral("8%"));  // 7.5 goes to the even 8
     m_channel.print(QStringLiteral("  Duration: 00:02:00.00, start: 0.000000, bitrate: 64 kb/s\n") + at("60.00"));

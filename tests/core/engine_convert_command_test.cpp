@@ -54,7 +54,8 @@ TEST(ConvertCommand, TheJobOfTheExample)
                            "libmp3lame", "-ac", "2", "-ar", "44100", "-ab", "128k", "-qscale", "6", "-vol", "150",
                            "/nonexistent-out/talk.mp3"}));
     EXPECT_EQ(command->text(),
-              QStringLiteral("topDecoder kesto-tool -y -i \"/clips/talk.flv\" -ss 00:01:10 -t 00:02:00 -acodec libmp3lame "
+              QStringLiteral("topDecoder kesto-tool -y -i \"/clips/talk.flv\" -ss 00:01:10 -t 00:02:00 "
+                             "-acodec libmp3lame "
                              "-ac 2 -ar 44100 -ab 128k -qscale 6 -vol 150 \"/nonexistent-out/talk.mp3\""));
 }
 

@@ -160,7 +160,8 @@ TEST_F(Probe, RefusedSourcesLeaveNoJob)
     EXPECT_EQ(m_jobs.count(), 0);
     ASSERT_EQ(m_host.refusals.size(), 4);
     EXPECT_EQ(m_host.refusals.first(),
-              QStringLiteral("Video or audio file: \"") + m_source + QStringLiteral("\"  is not valid and fails to load. "));
+              QStringLiteral("Video or audio file: \"") + m_source
+                  + QStringLiteral("\"  is not valid and fails to load. "));
     EXPECT_TRUE(m_host.log.contains(QStringLiteral("Unsupported codec id")));
     EXPECT_TRUE(m_host.firstJobEnablings.isEmpty());
 }

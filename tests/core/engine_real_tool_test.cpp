@@ -85,10 +85,11 @@ protected:
             QDir().mkpath(m_root.filePath(QString::fromLatin1(folder)));
         m_host.destination = m_root.filePath(QStringLiteral("out"));
 
-        QObject::connect(&m_jobs, &QAbstractItemModel::dataChanged, [this](const QModelIndex& from, const QModelIndex&) {
+        const auto statusChanged = [this](const QModelIndex& from, const QModelIndex&) {
             if (from.column() == joblist::JobList::StatusColumn)
                 m_history[from.row()] << m_jobs.job(from.row()).status;
-        });
+        };
+        QObject::connect(&m_jobs, &QAbstractItemModel::dataChanged, statusChanged);
         QObject::connect(&m_batch, &BatchDriver::jobStarted, [this](int row, const QString&) { m_started << row; });
     }
 

@@ -28,7 +28,8 @@ TEST(ToolOutput, ProgressSecondsFromTimeUpToBitrate)
         {"time=3725.99 bitrate= 1kbits/s", 3725},
         {"size=1kB time=7.5 bitrate=", std::nullopt},  // one decimal: "" is left
         // The stream header's "bitrate" ahead of the first "time=": no progress.
-        {"  Duration: 00:00:05.00, start: 0.000000, bitrate: 64 kb/s\nsize= 1kB time=1.00 bitrate= 1kbits/s", std::nullopt},
+        {"  Duration: 00:00:05.00, start: 0.000000, bitrate: 64 kb/s\nsize= 1kB time=1.00 bitrate= 1kbits/s",
+         std::nullopt},
         {"size=1kB time=1.00 speed=1x", std::nullopt},
         {"Output #0, mp3:\n", std::nullopt},
         {"time=ab.cd bitrate=", std::nullopt},
