@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libavfilter-dev
   libmpv-dev libxcb1-dev
-  xdg-utils
+  xdg-utils fonts-dejavu-core
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev xvfb xauth openbox ffmpeg python3-dbusmock dbus x11-utils imagemagick xdotool procps)

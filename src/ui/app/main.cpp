@@ -8,6 +8,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The player is embedded through X11, so the program talks X11 (XWayland under Wayland).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     kesto::ui::Application application(argc, argv);
 
     // A second start wakes the running instance and ends without a window.
