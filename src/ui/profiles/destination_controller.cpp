@@ -26,6 +26,7 @@ DestinationController::DestinationController(MainWindow& window) : QObject(&wind
 
     const MainWindowControls& c = window.controls();
     c.pathdir->installEventFilter(this);
+    c.pathdir->setAcceptDrops(false);  // files are dropped on the list only
     connect(c.pathdir, &QLineEdit::returnPressed, this, &DestinationController::pathdirEnter);
     connect(c.browseBtn, &QAbstractButton::clicked, this, &DestinationController::browseBtnClick);
     connect(c.OpenBtn, &QAbstractButton::clicked, this, &DestinationController::OpenBtnClick);

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/pipe_tool_channel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace kesto::engine {
+class BatchDriver;
+class SourceProber;
+}
+
+namespace kesto::ui {
+
+class MainWindow;
+class WindowBatchView;
+class WindowProbeHost;
+
+// The conversion engine bound to the main window: the tool pipes, the probe of every added source,
+// the start button and the batch it runs.
+class ConversionController : public QObject {
+    Q_OBJECT
+public:
+    explicit ConversionController(MainWindow& window);
+    ~ConversionController() override;
+
+    // A creation step of the window: the prober's and the converter's pipes, kept to the end.
+    void createToolPipes();
+
+    // Probes one source; it becomes a job or is refused with a message.
+    void probeSource(const QString& fileName, const QString& settingsFile);
+
+    // The start button: converts the list, one job after the other. The batch runs on its own
+    // while the window goes on; batchFinished() says when it is over.
+    void startButtonClick();
+
+    // Set while no converter runs (what the close button asks).
+    bool isIdle() const;
+    // The close button's Yes: the converter is ended and no further job starts.
+    void endConversion();
+    bool isBatchRunning() const;
+
+    engine::BatchDriver* driver() const { return m_driver.get(); }
+    engine::SourceProber* prober() const { return m_prober.get(); }
+
+Q_SIGNALS:
+    // The batch is over: the after-done action is due.
+    void batchFinished();
+
+private:
+    MainWindow& m_window;
+    platform::ToolPipes m_pipes;
+    std::unique_ptr<WindowProbeHost> m_host;
+    std::unique_ptr<WindowBatchView> m_view;
+    std::unique_ptr<engine::SourceProber> m_prober;
+    std::unique_ptr<engine::BatchDriver> m_driver;
+};
+
+}  // namespace kesto::ui

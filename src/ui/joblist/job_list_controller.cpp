@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "joblist/job_list_controller.h"
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/picture_button.h"
+#include "app/picture_panel.h"
+#include "app/time_text.h"
+#include "joblist/job_list.h"
+#include "joblist/output_name_editor.h"
+#include "preview/preview_controller.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+
+namespace kesto::ui {
+
+namespace {
+
+QStringList localFilesOf(const QMimeData* data)
+{
+    QStringList files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+JobListController::JobListController(MainWindow& window) : QObject(&window), m_window(window)
+{
+    const MainWindowControls& c = window.controls();
+    m_nameEditor = new OutputNameEditor(c.listEdit, c.listview, window.jobList(), c.pathdir, c.OpenBtn, &window);
+    c.listEdit->setAcceptDrops(false);  // a file dropped on the editor is a file dropped on the list
+
+    c.listview->viewport()->installEventFilter(this);
+    connect(c.listview, &QAbstractItemView::pressed, this, [this] { listMouseDown(m_pressPos); });
+
+    connect(c.addButton, &QAbstractButton::clicked, this, &JobListController::addFromDialog);
+    connect(c.mUpBtn, &QAbstractButton::clicked, this, [this] { moveJob(true); });
+    connect(c.mDownBtn, &QAbstractButton::clicked, this, [this] { moveJob(false); });
+    connect(c.delBtn, &QAbstractButton::clicked, this, &JobListController::removeSelectedJobs);
+    connect(c.clearBtn, &QAbstractButton::clicked, this, &JobListController::clearJobs);
+}
+
+JobListController::~JobListController() = default;
+
+void JobListController::connectPreview(PreviewController& preview)
+{
+    hooks.stopPreview = [&preview] { preview.stopBtnClick(); };
+    hooks.loadPreviewSource = [&preview](int row) { preview.loadPreviewSource(row); };
+    hooks.resetPreview = [&preview] { preview.resetPreview(); };
+    hooks.hasPlayerWindow = [&preview] { return preview.hasPlayerWindow(); };
+    preview.hideNameEditor = [this] { m_nameEditor->hideEditor(); };
+}
+
+void JobListController::registerDropTargets()
+{
+    // Drops on the list view and its parts travel up to the panel, the first widget that takes them;
+    // nothing else on the window takes files.
+    QWidget* panel = m_window.controls().listPanel;
+    panel->setAcceptDrops(true);
+    panel->installEventFilter(this);
+}
+
+QString JobListController::settingsFileForNewJobs() const
+{
+    const app::WorkspacePaths& paths = m_window.paths();
+    return m_window.controls().profileBox->currentIndex() >= 1 ? paths.userProfileListFile : paths.mainSettingsFile;
+}
+
+void JobListController::addFromDialog()
+{
+    const MainWindowControls& c = m_window.controls();
+    c.listview->show();
+
+    QFileDialog dialog(&m_window);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters({QString::fromLatin1(kFlashFilter), QString::fromLatin1(kSupportedFilter)});
+    dialog.selectNameFilter(QString::fromLatin1(kFlashFilter));
+    dialog.setSizeGripEnabled(true);
+    m_openDialog = &dialog;
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    m_openDialog = nullptr;
+    if (chosen)
+        addFiles(dialog.selectedFiles());
+
+    c.listview->setVisible(!m_window.jobList().isEmpty());
+    const QString temporary = m_window.paths().temporaryWavFile;
+    if (!temporary.isEmpty() && QFile::exists(temporary))
+        QFile::remove(temporary);
+}
+
+void JobListController::addFiles(const QStringList& fileNames)
+{
+    QTableView* view = m_window.controls().listview;
+    view->show();
+    const QString settingsFile = settingsFileForNewJobs();
+    for (const QString& fileName : fileNames) {
+        if (probeSource)
+            probeSource(fileName, settingsFile);
+    }
+    view->setVisible(!m_window.jobList().isEmpty());
+}
+
+void JobListController::moveJob(bool up)
+{
+    joblist::JobList& jobs = m_window.jobList();
+    const int row = jobs.moveJob(up);
+    if (row < 0)
+        return;
+    QTableView* view = m_window.controls().listview;
+    // The moved job is the current one, as the newly inserted row would be; the selection stays.
+    jobs.selectionModel()->setCurrentIndex(jobs.index(row, 0), QItemSelectionModel::NoUpdate);
+    view->setFocus(Qt::OtherFocusReason);
+    view->scrollTo(jobs.index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void JobListController::removeSelectedJobs()
+{
+    joblist::JobList& jobs = m_window.jobList();
+    jobs.removeSelectedJobs();
+    resetPreviewArea();
+    if (jobs.isEmpty()) {
+        const MainWindowControls& c = m_window.controls();
+        c.startButton->setEnabled(false);
+        c.trimBtn->setEnabled(false);
+        c.effectBtn->setEnabled(false);
+        c.listview->hide();
+    }
+}
+
+void JobListController::clearJobs()
+{
+    const MainWindowControls& c = m_window.controls();
+    m_window.jobList().clearJobs();
+    c.startButton->setEnabled(false);
+    c.trimBtn->setEnabled(false);
+    c.effectBtn->setEnabled(false);
+    c.listview->hide();
+    resetPreviewArea();
+}
+
+void JobListController::resetPreviewArea()
+{
+    const MainWindowControls& c = m_window.controls();
+    c.videoNamelabel->setText(QString::fromLatin1(kNoSourceCaption));
+    c.TrackBar1->setValue(0);
+    c.TrackBar1->setEnabled(false);
+    c.pretimeLabel->setText(QStringLiteral("00:00:00 / 00:00:00"));
+    c.previewBtn->setEnabled(false);
+    c.previewBtn->show();
+    c.pauseBtn->setEnabled(false);
+    c.pauseBtn->hide();
+    c.stopBtn->setEnabled(false);
+    // The preview's own values and a running player are the preview's to reset.
+    if (hooks.resetPreview)
+        hooks.resetPreview();
+}
+
+int JobListController::clickedJob() const
+{
+    return m_clickedJob.isValid() ? m_clickedJob.row() : -1;
+}
+
+void JobListController::listMouseDown(const QPoint& pos)
+{
+    const MainWindowControls& c = m_window.controls();
+    joblist::JobList& jobs = m_window.jobList();
+    const QModelIndex index = c.listview->indexAt(pos);
+    m_clickedJob = index.isValid() ? QPersistentModelIndex(jobs.index(index.row(), 0)) : QPersistentModelIndex();
+    if (!index.isValid()) {
+        m_nameEditor->hideEditor();
+        if (!hooks.hasPlayerWindow || !hooks.hasPlayerWindow())
+            c.videoNamelabel->setText(QString::fromLatin1(kNoSourceCaption));
+        return;
+    }
+
+    const QHeaderView* header = c.listview->horizontalHeader();
+    const int cellLeft = header->sectionViewportPosition(joblist::JobList::DestinationColumn);
+    const int cellWidth = header->sectionSize(joblist::JobList::DestinationColumn);
+    if (cellLeft < pos.x() && pos.x() < cellLeft + cellWidth) {
+        m_nameEditor->beginNameEdit(index.row(), cellLeft);
+        return;
+    }
+    rowPressed(index.row());
+}
+
+void JobListController::rowPressed(int row)
+{
+    const MainWindowControls& c = m_window.controls();
+    m_nameEditor->hideEditor();
+    if (hooks.stopPreview)
+        hooks.stopPreview();
+    c.TrackBar1->setEnabled(true);
+    c.previewBtn->setEnabled(true);
+    // The job may have gone while a question of the name editor was open.
+    if (row >= m_window.jobList().count())
+        return;
+    // A duration or bit rate that is no number ends the choice where it is met, as any other
+    // handler would end; the error is reported and the program goes on.
+    try {
+        if (hooks.loadPreviewSource)
+            hooks.loadPreviewSource(row);
+        if (hooks.showJobFolder)
+            hooks.showJobFolder(row);
+        if (hooks.showJobProfile)
+            hooks.showJobProfile(row);
+    } catch (const app::ConversionError& error) {
+        reportConversionError(error.what());
+    }
+}
+
+void JobListController::reportConversionError(const char* what)
+{
+    const QString text = QString::fromUtf8(what);
+    if (auto* application = qobject_cast<Application*>(QCoreApplication::instance()))
+        application->reportError(text);
+    else
+        QMessageBox::critical(&m_window, QString(), text);
+}
+
+bool JobListController::eventFilter(QObject* watched, QEvent* event)
+{
+    const MainWindowControls& c = m_window.controls();
+    if (watched == c.listview->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // A press on a row reaches listMouseDown through the view's pressed() once the view has
+        // selected the row and taken the focus; a press below the rows comes from here.
+        m_pressPos = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (!c.listview->indexAt(m_pressPos).isValid())
+            listMouseDown(m_pressPos);
+        return false;
+    }
+    if (watched != c.listPanel)
+        return QObject::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (localFilesOf(drag->mimeData()).isEmpty())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = localFilesOf(drop->mimeData());
+        if (files.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        c.listview->show();
+        // The probes run once the drop is over, so the program the files came from is not kept
+        // waiting while each file is probed.
+        QTimer::singleShot(0, this, [this, files] { addFiles(files); });
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+}  // namespace kesto::ui

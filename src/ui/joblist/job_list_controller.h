@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QStringList>
+
+#include <functional>
+
+class QFileDialog;
+
+namespace kesto::ui {
+
+class MainWindow;
+class OutputNameEditor;
+class PreviewController;
+
+// The main window's job list: adding sources through the open dialog or by dropping them on the
+// list, the list buttons, and a press of the mouse on the list (choose a job or edit its name).
+class JobListController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kFlashFilter = "Flash Video Format(*.flv) (*.flv)";
+    static constexpr const char* kSupportedFilter = "Supported Files(*.*) (*)";
+    static constexpr const char* kNoSourceCaption = "Preview the source file";
+
+    explicit JobListController(MainWindow& window);
+    ~JobListController() override;
+
+    // Runs the probe on one source with the settings file that holds the selected profile.
+    std::function<void(const QString& fileName, const QString& settingsFile)> probeSource;
+
+    // What choosing a job, Clear and Remove ask of the preview and the output settings. Each may stay
+    // empty. loadPreviewSource and showJobProfile throw app::ConversionError for texts that are no
+    // time or no bit rate.
+    struct Hooks {
+        std::function<void()> stopPreview;               // as the Stop button does
+        std::function<void(int row)> loadPreviewSource;  // the job becomes the preview's source
+        std::function<void()> resetPreview;              // forget the source, quit a player
+        std::function<bool()> hasPlayerWindow;
+        std::function<void(int row)> showJobFolder;   // the destination box shows the job's folder
+        std::function<void(int row)> showJobProfile;  // the profile and quality boxes show the job's
+    } hooks;
+
+    // Points the preview hooks at the main window's preview, and lets Play end a running name edit.
+    void connectPreview(PreviewController& preview);
+
+    // Lets the list view and the list panel take dropped files (the drop targets of the window).
+    void registerDropTargets();
+
+    // The user profile list file when a user profile is selected, else the main settings file.
+    QString settingsFileForNewJobs() const;
+
+    // The Add button: the open dialog, each chosen file probed in order, then the probe's temporary
+    // file removed (also after a cancelled dialog).
+    void addFromDialog();
+    // Shows the list view and probes each file in order; the list view stays only with jobs.
+    void addFiles(const QStringList& fileNames);
+
+    // The list buttons.
+    void moveJob(bool up);
+    void removeSelectedJobs();
+    void clearJobs();
+
+    // A press of a mouse button at pos in the list view's viewport.
+    void listMouseDown(const QPoint& pos);
+    int clickedJob() const;
+
+    OutputNameEditor& nameEditor() { return *m_nameEditor; }
+    // The open dialog while it is shown, for whoever needs to reach it.
+    QFileDialog* openDialog() const { return m_openDialog; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rowPressed(int row);
+    void resetPreviewArea();
+    void reportConversionError(const char* what);
+
+    MainWindow& m_window;
+    OutputNameEditor* m_nameEditor;
+    QFileDialog* m_openDialog = nullptr;
+    QPersistentModelIndex m_clickedJob;
+    QPoint m_pressPos;
+};
+
+}  // namespace kesto::ui
