@@ -70,7 +70,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         line.action = CommandLine::Action::Help;
         // The first line names the program as it was called, often with its whole folder.
         line.helpText = parser.helpText();
-        line.helpText.replace(0, line.helpText.indexOf(u'\n'), QStringLiteral("Usage: kesto-convert [options] FILE..."));
+        line.helpText.replace(0, line.helpText.indexOf(u'\n'),
+                              QStringLiteral("Usage: kesto-convert [options] FILE..."));
         line.helpText += QStringLiteral(
             "\nExit status: 0 when every file was converted, 1 when a file was refused or failed, 2 for a usage\n"
             "error, 130 when interrupted with Ctrl-C.\n");
@@ -94,7 +95,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         const QStringList levels{QStringLiteral("high"), QStringLiteral("normal"), QStringLiteral("low")};
         line.quality = static_cast<int>(levels.indexOf(level));
         if (line.quality < 0)
-            return usageError(QStringLiteral("--quality takes high, normal or low, not \"%1\"").arg(parser.value(quality)));
+            return usageError(
+                QStringLiteral("--quality takes high, normal or low, not \"%1\"").arg(parser.value(quality)));
     }
     if (parser.isSet(dest)) {
         line.destination = parser.value(dest);

@@ -61,9 +61,11 @@ ConvertSession::ConvertSession(CommandLine commandLine, QString programFolder, S
 
 int ConvertSession::run()
 {
-    const app::WorkspacePaths paths = app::prepareWorkspace(
-        app::WorkspaceInputs::fromEnvironment(m_programFolder),
-        [](const QString& text) { printLine(stderr, QString(text).replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"))); });
+    const auto showMessage = [](const QString& text) {
+        printLine(stderr, QString(text).replace(QLatin1StringView("\r\n"), QLatin1StringView("\n")));
+    };
+    const app::WorkspacePaths paths =
+        app::prepareWorkspace(app::WorkspaceInputs::fromEnvironment(m_programFolder), showMessage);
     if (!paths.valid)
         return kNotAllConverted;
 
@@ -75,7 +77,8 @@ int ConvertSession::run()
     if (m_commandLine.profile) {
         profilePosition = profiles::profilePosition(profileList, *m_commandLine.profile);
         if (profilePosition < 0) {
-            printError(QStringLiteral("there is no profile \"%1\"; --list-profiles lists them").arg(*m_commandLine.profile));
+            printError(QStringLiteral("there is no profile \"%1\"; --list-profiles lists them")
+                           .arg(*m_commandLine.profile));
             return kUsageError;
         }
     }
@@ -281,7 +284,8 @@ void ConvertSession::printSummary(int interruptSignal) const
         printLine(stdout, line);
     }
     for (qsizetype i = qsizetype(m_outcomes.size()); interruptSignal != 0 && i < m_commandLine.files.size(); ++i)
-        printLine(stdout, QStringLiteral("  not converted  %1").arg(QFileInfo(m_commandLine.files.at(i)).absoluteFilePath()));
+        printLine(stdout, QStringLiteral("  not converted  %1")
+                              .arg(QFileInfo(m_commandLine.files.at(i)).absoluteFilePath()));
 }
 
 int ConvertSession::exitStatus() const

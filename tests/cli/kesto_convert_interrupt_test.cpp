@@ -117,9 +117,9 @@ TEST_F(KestoConvertInterruptTest, CtrlCDuringAConversionEndsTheConverterAndRepor
     ASSERT_TRUE(QFile::copy(media(QStringLiteral("short.mp4")), m_box.media(QStringLiteral("first.mp4"))));
     ASSERT_TRUE(QFile::copy(media(QStringLiteral("long.flv")), m_box.media(QStringLiteral("long.flv"))));
     ASSERT_TRUE(QFile::copy(media(QStringLiteral("short.mp4")), m_box.media(QStringLiteral("last.mp4"))));
-    std::unique_ptr<QProcess> cli = m_box.start({QStringLiteral("--dest"), dest, m_box.media(QStringLiteral("first.mp4")),
-                                                 m_box.media(QStringLiteral("long.flv")),
-                                                 m_box.media(QStringLiteral("last.mp4"))});
+    std::unique_ptr<QProcess> cli =
+        m_box.start({QStringLiteral("--dest"), dest, m_box.media(QStringLiteral("first.mp4")),
+                     m_box.media(QStringLiteral("long.flv")), m_box.media(QStringLiteral("last.mp4"))});
     const pid_t cliPid = pid_t(cli->processId());
     ASSERT_GT(cliPid, 0);
 
@@ -181,7 +181,8 @@ TEST_F(KestoConvertInterruptTest, SignalDuringAProbeEndsTheProberAtOnce)
         // An interrupted probe is no verdict on the file.
         EXPECT_EQ(QString::fromUtf8(cli->readAllStandardError()), QString());
         const QString out = QString::fromUtf8(cli->readAllStandardOutput());
-        EXPECT_TRUE(out.startsWith(QStringLiteral("Interrupted. Converted: 0, refused: 0, failed: 0, not converted: 2\n")))
+        EXPECT_TRUE(
+            out.startsWith(QStringLiteral("Interrupted. Converted: 0, refused: 0, failed: 0, not converted: 2\n")))
             << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("not converted  ") + stuck));
         EXPECT_FALSE(QFileInfo::exists(m_box.defaultDestination() + QStringLiteral("/short.mp3")));

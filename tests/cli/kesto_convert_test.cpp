@@ -58,12 +58,16 @@ TEST_F(KestoConvertTest, BatchWithACorruptFileConvertsTheOthersAndSaysSo)
     // Without --dest the outputs go to the default folder, which is created for them.
     const QString late = m_box.defaultDestination() + QStringLiteral("/late.mp3");
     const QString clip = m_box.defaultDestination() + QStringLiteral("/clip.mp3");
-    EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 2, refused: 1, failed: 0\n"))) << result.out.toStdString();
-    EXPECT_TRUE(result.out.contains(QStringLiteral("converted      ") + media(QStringLiteral("late.flv")) + QStringLiteral(" -> ") + late));
-    EXPECT_TRUE(result.out.contains(QStringLiteral("converted      ") + media(QStringLiteral("clip.mp4")) + QStringLiteral(" -> ") + clip));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 2, refused: 1, failed: 0\n")))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("converted      ") + media(QStringLiteral("late.flv"))
+                                    + QStringLiteral(" -> ") + late));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("converted      ") + media(QStringLiteral("clip.mp4"))
+                                    + QStringLiteral(" -> ") + clip));
     EXPECT_TRUE(result.out.contains(QStringLiteral("refused        ") + media(QStringLiteral("corrupt.flv"))));
     // Not a terminal: one plain line per finished job.
-    EXPECT_TRUE(result.out.startsWith(QStringLiteral("late.flv: converted -> ") + late + QStringLiteral("\nclip.mp4: converted -> ")))
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("late.flv: converted -> ") + late
+                                      + QStringLiteral("\nclip.mp4: converted -> ")))
         << result.out.toStdString();
 
     const AudioFacts lateFacts = measureAudio(late);
@@ -97,7 +101,8 @@ TEST_F(KestoConvertTest, SpanAndVolumeReachTheFile)
         double levelDb;  // against the first case, the tone at its own volume; kSilence for silence
     };
     const Case cases[] = {
-        {{QStringLiteral("--start"), QStringLiteral("00:00:04"), QStringLiteral("--length"), QStringLiteral("00:00:03")},
+        {{QStringLiteral("--start"), QStringLiteral("00:00:04"), QStringLiteral("--length"),
+          QStringLiteral("00:00:03")},
          3.0, 0.0},
         {{QStringLiteral("--start"), QStringLiteral("00:00:04"), QStringLiteral("--end"), QStringLiteral("00:00:07"),
           QStringLiteral("--volume"), QStringLiteral("50")},
@@ -137,7 +142,8 @@ TEST_F(KestoConvertTest, SpanPastTheSourcesEndRefusesThatFileOnly)
                                         QStringLiteral("00:00:06"), media(QStringLiteral("late.flv")),
                                         media(QStringLiteral("clip.mp4"))});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains(media(QStringLiteral("clip.mp4"))) && result.err.contains(QStringLiteral("00:00:05")))
+    EXPECT_TRUE(result.err.contains(media(QStringLiteral("clip.mp4")))
+                && result.err.contains(QStringLiteral("00:00:05")))
         << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 1, refused: 1, failed: 0")));
     EXPECT_NEAR(measureAudio(m_box.defaultDestination() + QStringLiteral("/late.mp3")).seconds(), 4.0, 0.1);
@@ -157,7 +163,8 @@ TEST_F(KestoConvertTest, UserProfileSavedByTheDesktopStore)
     choose(profiles::ChannelSelector, QStringLiteral("1 Channel Mono"));
     choose(profiles::SampleRateSelector, QStringLiteral("22050 Hz"));
     choose(profiles::BitRateSelector, QStringLiteral("64 kbps"));
-    ASSERT_TRUE(profiles::saveUserProfile(QStringLiteral("Voice"), profiles::defaultProfileName(), 0, selectors, paths));
+    ASSERT_TRUE(
+        profiles::saveUserProfile(QStringLiteral("Voice"), profiles::defaultProfileName(), 0, selectors, paths));
 
     const CliResult list = m_box.run({QStringLiteral("--list-profiles")});
     EXPECT_EQ(list.exitCode, 0);
@@ -175,7 +182,8 @@ TEST_F(KestoConvertTest, UserProfileSavedByTheDesktopStore)
     EXPECT_EQ(facts.channels, 1);
     EXPECT_EQ(facts.sampleRate, 22050);
     EXPECT_EQ(facts.bitRate, 96000);
-    EXPECT_EQ(profiles::readProfileValue(paths.userProfileListFile, QStringLiteral("Voice (*.mp3)"), QStringLiteral("ABRL")),
+    EXPECT_EQ(profiles::readProfileValue(paths.userProfileListFile, QStringLiteral("Voice (*.mp3)"),
+                                         QStringLiteral("ABRL")),
               QStringLiteral("96 kbps"));
 }
 
@@ -190,9 +198,11 @@ TEST_F(KestoConvertTest, AFailedConversionCountsAsFailedWithTheToolsReason)
                                         media(QStringLiteral("clip.mp4")), media(QStringLiteral("corrupt.flv"))});
     EXPECT_EQ(result.exitCode, 1);
     const QString output = m_box.defaultDestination() + QStringLiteral("/clip.mp3");
-    EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 0, refused: 1, failed: 1\n"))) << result.out.toStdString();
-    EXPECT_TRUE(result.out.contains(QStringLiteral("failed         ") + media(QStringLiteral("clip.mp4")) + QStringLiteral(" -> ")
-                                    + output + QStringLiteral(" (Error: Unknown encoder 'bogus')")))
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 0, refused: 1, failed: 1\n")))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("failed         ") + media(QStringLiteral("clip.mp4"))
+                                    + QStringLiteral(" -> ") + output
+                                    + QStringLiteral(" (Error: Unknown encoder 'bogus')")))
         << result.out.toStdString();
     EXPECT_FALSE(QFileInfo::exists(output));
 }
@@ -254,30 +264,33 @@ TEST_F(KestoConvertTest, OutputNameIsCompletedLikeTheNameEditor)
 
 TEST_F(KestoConvertTest, UsageErrorsEndWithStatusTwoBeforeAnyWork)
 {
-    const QString file = media(QStringLiteral("clip.mp4"));
-    const QStringList cases[] = {
-        {},
-        {QStringLiteral("--frobnicate"), file},
-        {QStringLiteral("--quality"), QStringLiteral("best"), file},
-        {QStringLiteral("--volume"), QStringLiteral("401"), file},
-        {QStringLiteral("--volume"), QStringLiteral("-1"), file},
-        {QStringLiteral("--volume"), QStringLiteral("loud"), file},
-        {QStringLiteral("--start"), QStringLiteral("24:00:00"), file},
-        {QStringLiteral("--start"), QStringLiteral("00:60:00"), file},
-        {QStringLiteral("--end"), QStringLiteral("00:00:60"), file},
-        {QStringLiteral("--end"), QStringLiteral("0:00:05"), file},
-        {QStringLiteral("--start"), QStringLiteral("00:00:03"), QStringLiteral("--end"), QStringLiteral("00:00:02"), file},
-        {QStringLiteral("--length"), QStringLiteral("00:00:01"), QStringLiteral("--end"), QStringLiteral("00:00:02"), file},
-        {QStringLiteral("--start"), QStringLiteral("23:00:00"), QStringLiteral("--length"), QStringLiteral("01:00:00"), file},
-        {QStringLiteral("--volume"), QStringLiteral("50"), QStringLiteral("--volume"), QStringLiteral("60"), file},
-        {QStringLiteral("--output"), QStringLiteral("a"), file, file},
-        {QStringLiteral("--output"), QStringLiteral("sub/a"), file},
-        {QStringLiteral("--profile"), QStringLiteral("No such profile(*.mp3)"), file},
-        {QStringLiteral("--dest"), QStringLiteral("/no-such-top-folder/out"), file},
-        {QStringLiteral("--dest"), m_box.path(QStringLiteral("no/such/parent")), file},
+    // Arguments separated by blanks; FILE stands for a readable source.
+    const char* const cases[] = {
+        "",
+        "--frobnicate FILE",
+        "--quality best FILE",
+        "--volume 401 FILE",
+        "--volume -1 FILE",
+        "--volume loud FILE",
+        "--start 24:00:00 FILE",
+        "--start 00:60:00 FILE",
+        "--end 00:00:60 FILE",
+        "--end 0:00:05 FILE",
+        "--start 00:00:03 --end 00:00:02 FILE",
+        "--length 00:00:01 --end 00:00:02 FILE",
+        "--start 23:00:00 --length 01:00:00 FILE",
+        "--volume 50 --volume 60 FILE",
+        "--output a FILE FILE",
+        "--output sub/a FILE",
+        "--profile Nothing(*.mp3) FILE",
+        "--dest /no-such-top-folder/out FILE",
+        "--dest NOPARENT FILE",
     };
-    for (const QStringList& arguments : cases) {
-        SCOPED_TRACE(arguments.join(u' ').toStdString());
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        QStringList arguments = QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts);
+        arguments.replaceInStrings(QStringLiteral("FILE"), media(QStringLiteral("clip.mp4")));
+        arguments.replaceInStrings(QStringLiteral("NOPARENT"), m_box.path(QStringLiteral("no/such/parent")));
         const CliResult result = m_box.run(arguments);
         EXPECT_FALSE(result.crashed);
         EXPECT_EQ(result.exitCode, 2);
