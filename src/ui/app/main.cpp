@@ -3,8 +3,10 @@
 #include "app/main_window.h"
 #include "app/product.h"
 #include "auxiliary/log_window.h"
+#include "engine/power_guard.h"
 #include "platform/process_killer.h"
 #include "platform/single_instance.h"
+#include "profiles/save_as_dialog.h"
 
 int main(int argc, char* argv[])
 {
@@ -29,7 +31,9 @@ int main(int argc, char* argv[])
 
     auto* log = new kesto::ui::LogWindow(&window);
     window.setLogWindow(log);
-    // TODO(profiles): the save-as dialog is created here, after the log window, and stays hidden.
+    kesto::ui::saveAsDialogOf(&window);  // created hidden, after the log window
+    // Only the program itself talks to logind: the window alone, as the tests make it, does not.
+    kesto::ui::bindPowerGuard(window);
 
     if (!window.terminationRequested())
         window.show();

@@ -8,10 +8,13 @@
 #include "app/product.h"
 #include "app/skin.h"
 #include "app/window_drag.h"
+#include "auxiliary/about_dialog.h"
+#include "auxiliary/help.h"
 #include "auxiliary/log_window.h"
 #include "joblist/job_list.h"
 #include "preview/preview_controller.h"
 #include "profiles/profile_store.h"
+#include "profiles/settings_command.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -120,6 +123,9 @@ MainWindow::MainWindow(const QString& programFolder, QWidget* parent)
     connect(c.trimBtn, &PictureButton::clicked, m_preview, &PreviewController::trimBtnClick);
     connect(c.effectBtn, &PictureButton::clicked, m_preview, &PreviewController::effectBtnClick);
     bindJobControls();
+    bindSettingsButton(*this);
+    bindHelpButton(*this);
+    bindAboutButton(*this);
 
     if (QCoreApplication::instance() != nullptr)
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MainWindow::teardown);

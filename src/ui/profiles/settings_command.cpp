@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profiles/settings_command.h"
 
+#include "app/main_window.h"
 #include "app/message_boxes.h"
+#include "app/picture_button.h"
 #include "joblist/job_list.h"
 #include "profiles/output_paths.h"
 #include "profiles/profile_selection.h"
@@ -11,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace kesto::ui {
@@ -111,6 +114,16 @@ void openSettingsDialog(const SettingsCommandContext& context)
         context.paths);
     const QSignalBlocker blocker(context.qualityBox);
     context.qualityBox->setCurrentIndex(level);
+}
+
+void bindSettingsButton(MainWindow& window)
+{
+    const MainWindowControls& c = window.controls();
+    QObject::connect(c.settingBtn, &QAbstractButton::clicked, &window, [&window] {
+        const MainWindowControls& controls = window.controls();
+        openSettingsDialog({&window, &window.jobList(), controls.profileBox, controls.AQualityBtn,
+                            controls.pathdir->text(), window.paths()});
+    });
 }
 
 }  // namespace kesto::ui

@@ -14,6 +14,8 @@ class JobList;
 
 namespace kesto::ui {
 
+class MainWindow;
+
 // What the settings command works on: the main window's job list, selectors and destination text.
 struct SettingsCommandContext {
     QWidget* mainWindow = nullptr;
@@ -29,5 +31,8 @@ struct SettingsCommandContext {
 // audio values. Profiles saved in the dialog reach the main window's profile list however it closes.
 // A bit rate without a number ends it with app::ConversionError after the jobs have been updated.
 void openSettingsDialog(const SettingsCommandContext& context);
+
+// The main window's settings button runs openSettingsDialog on the window's jobs and selectors.
+void bindSettingsButton(MainWindow& window);
 
 }  // namespace kesto::ui
