@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's preview with the real `preview` tool: embedding, pause and resume, stop, the end
+// of play and seeking, each checked on the X server and in /proc.
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/picture_button.h"
+#include "app/picture_panel.h"
+#include "joblist/job_list.h"
+#include "platform/x11/x11_windows.h"
+#include "preview/preview_controller.h"
+#include "support/preview_fixtures.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using kesto::platform::X11Windows;
+using kesto::test::childPlayers;
+using kesto::test::commandLineOf;
+using kesto::ui::MainWindow;
+using kesto::ui::PreviewController;
+
+namespace {
+
+constexpr int kVideoSeconds = 4;
+
+QPoint handleCentre(QSlider* slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->value();
+    option.sliderValue = slider->value();
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center();
+}
+
+bool isInside(X11Windows& windows, X11Windows::WindowId window, X11Windows::WindowId ancestor)
+{
+    for (X11Windows::WindowId at = windows.parentOf(window); at != 0; at = windows.parentOf(at)) {
+        if (at == ancestor)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class PreviewPlayerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void playEmbedsThePlayerInsideThePanel();
+    void pauseAndPlayResumeTheSamePlayer();
+    void stopLeavesNoPlayerRunning();
+    void endOfPlayLeavesNoPlayerRunning();
+    void seekStartsANewPlayerAtTheChosenSecond();
+    void seekWhilePausedGivesUpThePausedPlayer();
+    void severalJobsAndNoneSelectedRefuse();
+    void clearResetsThePreviewAndEndsThePlayer();
+
+private:
+    PreviewController& preview() { return m_window->preview(); }
+    const kesto::ui::MainWindowControls& controls() { return m_window->controls(); }
+    void addJob(const QString& path);
+    void startPlaying();
+
+    QTemporaryDir m_folder;
+    QString m_video;
+    std::unique_ptr<MainWindow> m_window;
+    QStringList m_refusals;
+};
+
+void PreviewPlayerTest::initTestCase()
+{
+    QVERIFY2(QFileInfo(QStringLiteral(KESTO_PROGRAM_DIR "/preview")).isExecutable(), "the preview tool is built");
+    m_video = kesto::test::makeTestVideo(m_folder.path(), kVideoSeconds);
+    QVERIFY2(!m_video.isEmpty(), "ffmpeg made the test video");
+}
+
+void PreviewPlayerTest::init()
+{
+    m_refusals.clear();
+    m_window = std::make_unique<MainWindow>(QStringLiteral(KESTO_PROGRAM_DIR));
+    m_window->move(0, 0);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    preview().refuse = [this](const QString& text) { m_refusals << text; };
+}
+
+void PreviewPlayerTest::cleanup()
+{
+    m_window.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 5000);
+}
+
+void PreviewPlayerTest::addJob(const QString& path)
+{
+    kesto::joblist::Job job;
+    job.caption = QFileInfo(path).fileName();
+    job.durationText = QStringLiteral("00:00:04");
+    job.status = QStringLiteral("ready");
+    job.record.sourcePath = path;
+    job.record.durationText = job.durationText;
+    job.record.trimLength = job.durationText;
+    m_window->jobList().addJob(job);
+    controls().previewBtn->setEnabled(true);  // what adding the first job does
+}
+
+void PreviewPlayerTest::startPlaying()
+{
+    addJob(m_video);
+    QTest::mouseClick(controls().previewBtn, Qt::LeftButton);
+    QVERIFY(preview().hasPlayerWindow());
+}
+
+void PreviewPlayerTest::playEmbedsThePlayerInsideThePanel()
+{
+    startPlaying();
+    const auto& c = controls();
+
+    // The only job was chosen and loaded.
+    QCOMPARE(m_window->jobList().selectedJob(), 0);
+    QCOMPARE(c.videoNamelabel->text(), QStringLiteral("clip.flv"));
+    QCOMPARE(c.videoNamelabel->toolTip(), m_video);
+    QCOMPARE(c.TrackBar1->maximum(), kVideoSeconds);
+    QVERIFY(c.TrackBar1->isEnabled());
+
+    const pid_t pid = preview().player().playerPid();
+    QCOMPARE(childPlayers(), QList<pid_t>{pid});
+    QCOMPARE(commandLineOf(pid), (QStringList{QStringLiteral("preview"), QStringLiteral("kesto-tool"),
+                                              QStringLiteral("-ss"), QStringLiteral("0"), QStringLiteral("-x"),
+                                              QStringLiteral("320"), QStringLiteral("-y"), QStringLiteral("240"),
+                                              m_video}));
+
+    X11Windows windows;
+    const auto window = preview().player().playerWindow();
+    QCOMPARE(windows.pidOf(window), pid);
+    QCOMPARE(windows.titleOf(window), QStringLiteral("Preview"));
+    QCOMPARE(windows.parentOf(window), static_cast<X11Windows::WindowId>(c.playpanel->winId()));
+    QVERIFY(isInside(windows, window, static_cast<X11Windows::WindowId>(m_window->winId())));
+    QCOMPARE(windows.geometryOf(window), QRect(0, 0, 263, 196));
+    QVERIFY(windows.isMapped(window));
+
+    QVERIFY(c.pauseBtn->isVisible() && c.pauseBtn->isEnabled());
+    QVERIFY(!c.previewBtn->isVisible() && !c.previewBtn->isEnabled());
+    QVERIFY(c.stopBtn->isEnabled());
+    QVERIFY(preview().isTicking());
+
+    QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 1, 2000);
+    QCOMPARE(c.pretimeLabel->text(), QStringLiteral("00:00:01 / 00:00:04"));
+}
+
+void PreviewPlayerTest::pauseAndPlayResumeTheSamePlayer()
+{
+    startPlaying();
+    const auto& c = controls();
+    const pid_t pid = preview().player().playerPid();
+    QTRY_VERIFY_WITH_TIMEOUT(preview().previewElapsed() >= 1, 2000);
+
+    QTest::mouseClick(c.pauseBtn, Qt::LeftButton);
+    const int pausedAt = preview().previewElapsed();
+    QVERIFY(!preview().isTicking());
+    QVERIFY(preview().hasPlayerWindow());
+    QVERIFY(c.previewBtn->isVisible() && c.previewBtn->isEnabled());
+    QVERIFY(!c.pauseBtn->isVisible());
+    QVERIFY(c.stopBtn->isEnabled());
+    QTest::qWait(1300);
+    QCOMPARE(preview().previewElapsed(), pausedAt);
+
+    QTest::mouseClick(c.previewBtn, Qt::LeftButton);
+    QVERIFY(preview().isTicking());
+    QCOMPARE(preview().player().playerPid(), pid);
+    QCOMPARE(childPlayers(), QList<pid_t>{pid});
+    QTRY_COMPARE_WITH_TIMEOUT(preview().previewElapsed(), pausedAt + 1, 2000);
+    QCOMPARE(c.TrackBar1->value(), pausedAt + 1);
+}
+
+void PreviewPlayerTest::stopLeavesNoPlayerRunning()
+{
+    startPlaying();
+    const auto& c = controls();
+    QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 1, 2000);
+
+    QTest::mouseClick(c.stopBtn, Qt::LeftButton);
+    QVERIFY(!preview().hasPlayerWindow());
+    QVERIFY(!preview().isTicking());
+    QCOMPARE(c.TrackBar1->value(), 0);
+    QCOMPARE(preview().previewElapsed(), 0);
+    QVERIFY(c.previewBtn->isVisible() && c.previewBtn->isEnabled());
+    QVERIFY(!c.pauseBtn->isVisible() && !c.pauseBtn->isEnabled());
+    QVERIFY(!c.stopBtn->isEnabled());
+    // Within the grace it is given before it would be killed: the player quit on Q by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kesto::ui::PlayerHost::kQuitGraceMs - 500);
+
+    // The next Play starts again from the beginning.
+    QTest::mouseClick(c.previewBtn, Qt::LeftButton);
+    QVERIFY(preview().hasPlayerWindow());
+    QCOMPARE(commandLineOf(preview().player().playerPid()).value(3), QStringLiteral("0"));
+}
+
+void PreviewPlayerTest::endOfPlayLeavesNoPlayerRunning()
+{
+    startPlaying();
+    const auto& c = controls();
+    QTRY_VERIFY_WITH_TIMEOUT(!preview().hasPlayerWindow(), (kVideoSeconds + 3) * 1000);
+    QVERIFY(!preview().isTicking());
+    QCOMPARE(c.TrackBar1->value(), 0);
+    QCOMPARE(c.pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:04"));
+    QVERIFY(c.previewBtn->isVisible() && c.previewBtn->isEnabled());
+    QVERIFY(!c.pauseBtn->isVisible());
+    QVERIFY(!c.stopBtn->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+}
+
+void PreviewPlayerTest::seekStartsANewPlayerAtTheChosenSecond()
+{
+    startPlaying();
+    QSlider* bar = controls().TrackBar1;
+    const pid_t first = preview().player().playerPid();
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, handleCentre(bar));
+    QVERIFY(controls().moveEdit->isVisible());
+    bar->setValue(3);
+    const QPoint at = handleCentre(bar);
+    QTest::mouseMove(bar, at);
+    QTRY_COMPARE(controls().moveEdit->text(), QStringLiteral("00:00:03"));
+    QCOMPARE(controls().moveEdit->x(), bar->x() + at.x() - 16);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+
+    QVERIFY(preview().hasPlayerWindow());
+    const pid_t second = preview().player().playerPid();
+    QVERIFY(second != first);
+    QCOMPARE(commandLineOf(second).mid(2, 2), (QStringList{QStringLiteral("-ss"), QStringLiteral("3")}));
+    QCOMPARE(preview().previewElapsed(), 3);
+    QVERIFY(!controls().moveEdit->isVisible());
+    QCOMPARE(controls().pretimeLabel->text(), QStringLiteral("00:00:03 / 00:00:04"));
+    QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{second}, 3000);
+}
+
+void PreviewPlayerTest::seekWhilePausedGivesUpThePausedPlayer()
+{
+    startPlaying();
+    const pid_t paused = preview().player().playerPid();
+    QTest::mouseClick(controls().pauseBtn, Qt::LeftButton);
+
+    QSlider* bar = controls().TrackBar1;
+    bar->setValue(2);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, handleCentre(bar));
+    QVERIFY(preview().isTicking());
+    const pid_t playing = preview().player().playerPid();
+    QVERIFY(playing != paused);
+    QCOMPARE(commandLineOf(playing).value(3), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{playing}, 3000);
+}
+
+void PreviewPlayerTest::severalJobsAndNoneSelectedRefuse()
+{
+    addJob(m_video);
+    addJob(m_video);
+    QTest::mouseClick(controls().previewBtn, Qt::LeftButton);
+    QCOMPARE(m_refusals, QStringList{QStringLiteral("First select a file in the filelist!")});
+    QVERIFY(!preview().hasPlayerWindow());
+    QVERIFY(childPlayers().isEmpty());
+
+    m_window->jobList().select(1);
+    QTest::mouseClick(controls().previewBtn, Qt::LeftButton);
+    QVERIFY(preview().hasPlayerWindow());
+    m_window->jobList().selectionModel()->clearSelection();
+
+    // A seek with nothing selected refuses too, and the player it gave up does not play on.
+    QSlider* bar = controls().TrackBar1;
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, handleCentre(bar));
+    QCOMPARE(m_refusals.size(), 2);
+    QVERIFY(!preview().hasPlayerWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+}
+
+void PreviewPlayerTest::clearResetsThePreviewAndEndsThePlayer()
+{
+    startPlaying();
+    m_window->jobList().clearJobs();
+    preview().resetPreview();
+
+    const auto& c = controls();
+    QVERIFY(!preview().hasPlayerWindow());
+    QVERIFY(!preview().isTicking());
+    QVERIFY(preview().previewSource().isEmpty());
+    QCOMPARE(preview().previewSeconds(), 0);
+    QCOMPARE(c.videoNamelabel->text(), QStringLiteral("Preview the source file"));
+    QCOMPARE(c.pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:00"));
+    QCOMPARE(c.TrackBar1->value(), 0);
+    QVERIFY(!c.TrackBar1->isEnabled());
+    QVERIFY(c.previewBtn->isVisible() && !c.previewBtn->isEnabled());
+    QVERIFY(!c.pauseBtn->isVisible() && !c.pauseBtn->isEnabled());
+    QVERIFY(!c.stopBtn->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+}
+
+int main(int argc, char* argv[])
+{
+    kesto::ui::Application application(argc, argv);
+    PreviewPlayerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "preview_player_gui_test.moc"
