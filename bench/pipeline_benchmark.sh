@@ -1,46 +1,51 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Whole-pipeline figure: kesto-convert (probe, job records, batch of topDecoder runs) on a small
-# corpus, against the ffmpeg program doing the same job (the same files to MP3, stereo, 44100 Hz,
+# Whole-pipeline figure: kesto-convert (probe, job records, batch of topDecoder runs) on the
+# benchmark corpus, against the ffmpeg program doing the same job (the same files to MP3, stereo, 44100 Hz,
 # 128 kbit/s, one after the other). Both run side by side in one go, alternating, because times on
 # these machines drift; compare the ratios, not the seconds of different runs.
 #
 #   bench/pipeline_benchmark.sh [PROGRAM_FOLDER] [ROUNDS]
 #
 # PROGRAM_FOLDER defaults to build/release/program; ROUNDS (default 3) runs of each, medians shown.
-# KESTO_BENCH_MINUTES scales the corpus (default 5: 5-minute clips and a 60-minute mono file).
+# The corpus is the one bench/tools_benchmark.sh uses, kept in the same cache folder
+# (KESTO_BENCH_CACHE, default ~/.cache/kesto-bench) and made here the same way when it is missing:
+# FLV with MP3, FLV with AAC, an hour-long mono FLV, an MP4.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/release/program}
 rounds=${2:-3}
-minutes=${KESTO_BENCH_MINUTES:-5}
+cache=${KESTO_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kesto-bench}
 program=$(cd "$program" && pwd)
 [[ -x $program/kesto-convert && -x $program/topDecoder ]] || { echo "no kesto-convert/topDecoder in $program" >&2; exit 2; }
-command -v ffmpeg >/dev/null || { echo "the ffmpeg program is needed (apt-get install ffmpeg)" >&2; exit 2; }
-[[ -x /usr/bin/time ]] || { echo "GNU time is needed (apt-get install time)" >&2; exit 2; }
+for tool in ffmpeg ffprobe /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh --test)" >&2; exit 2; }
+done
 
+mkdir -p "$cache"
 work=$(mktemp -d /tmp/kesto-pipeline-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-corpus=$work/corpus
-mkdir -p "$corpus" "$work/home"
+mkdir -p "$work/home"
 
-# The corpus: FLV with MP3, FLV with AAC, a long mono FLV, an MP4 (H.264 + AAC).
-make_corpus() {
-  local dir=$1 seconds=$((minutes * 60)) long=$((minutes * 60 * 12))
-  local ff=(ffmpeg -nostdin -v error -y)
-  "${ff[@]}" -f lavfi -i "sine=f=440:d=$seconds:sample_rate=44100" -f lavfi -i "sine=f=660:d=$seconds:sample_rate=44100" \
-    -f lavfi -i "testsrc=s=320x240:r=15:d=$seconds" -filter_complex "[0][1]amerge=inputs=2[a]" -map "[a]" -map 2 \
-    -c:v flv1 -b:v 300k -c:a libmp3lame -b:a 128k "$dir/flv_mp3.flv"
-  "${ff[@]}" -f lavfi -i "sine=f=523:d=$seconds:sample_rate=44100" -f lavfi -i "testsrc=s=320x240:r=15:d=$seconds" \
-    -ac 2 -c:v flv1 -b:v 300k -c:a aac -b:a 128k "$dir/flv_aac.flv"
-  "${ff[@]}" -f lavfi -i "sine=f=300:d=$long:sample_rate=22050" -c:a libmp3lame -b:a 32k -ac 1 "$dir/long_mono.flv"
-  "${ff[@]}" -f lavfi -i "sine=f=350:d=$seconds:sample_rate=48000" -f lavfi -i "testsrc=s=320x240:r=15:d=$seconds" \
-    -ac 2 -c:v libx264 -preset ultrafast -c:a aac -b:a 160k "$dir/clip.mp4"
+# The shared corpus; the recipes are those of bench/tools_benchmark.sh, so that either script finds
+# what the other made.
+make_source() {
+  local name=$1; shift
+  [[ -s "$cache/$name" ]] && return
+  echo "making $name ..." >&2
+  ffmpeg -nostdin -v error -y "$@" "$cache/$name.part.${name##*.}"
+  mv "$cache/$name.part.${name##*.}" "$cache/$name"
 }
+make_source flv-mp3.flv -f lavfi -i "sine=frequency=440:duration=600" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
+  -ac 2 -c:a libmp3lame -b:a 128k -c:v flv1 -b:v 300k
+make_source flv-aac.flv -f lavfi -i "sine=frequency=330:duration=600" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
+  -ac 2 -c:a aac -b:a 128k -c:v libx264 -preset ultrafast -b:v 300k
+make_source hour-mono.flv -f lavfi -i "sine=frequency=220:duration=3600" -f lavfi -i "testsrc=size=160x120:rate=5:duration=3600" \
+  -ac 1 -c:a libmp3lame -b:a 64k -c:v flv1 -b:v 50k
+make_source clip.mp4 -f lavfi -i "sine=frequency=550:duration=600:sample_rate=48000" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
+  -ac 2 -c:a aac -b:a 160k -c:v libx264 -preset ultrafast -b:v 300k
 
-echo "making the corpus ($minutes-minute clips, a $((minutes * 12))-minute mono file) ..." >&2
-make_corpus "$corpus"
-files=("$corpus"/flv_mp3.flv "$corpus"/flv_aac.flv "$corpus"/long_mono.flv "$corpus"/clip.mp4)
+files=("$cache"/flv-mp3.flv "$cache"/flv-aac.flv "$cache"/hour-mono.flv "$cache"/clip.mp4)
 audio_seconds=$(for f in "${files[@]}"; do ffprobe -v error -show_entries format=duration -of csv=p=0 "$f"; done |
   awk '{s += $1} END {printf "%.0f", s}')
 
@@ -77,7 +82,7 @@ fw=$(column_of ffmpeg wall) fc=$(column_of ffmpeg cpu) fm=$(column_of ffmpeg mem
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 echo
-echo "corpus: ${#files[@]} files, ${audio_seconds} s of audio; medians of $rounds rounds; $(nproc) cores"
+echo "corpus: ${#files[@]} files, ${audio_seconds} s of audio; medians of $rounds rounds; $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '| %-44s | %8s | %8s | %14s |\n' "run" "wall s" "CPU s" "peak RSS MiB"
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "----------" "----------" "----------------"
 printf '| %-44s | %8.2f | %8.2f | %14.1f |\n' "kesto-convert (4 probes + 4 topDecoder runs)" "$kw" "$kc" "$(awk -v m="$km" 'BEGIN {print m / 1024}')"
