@@ -104,7 +104,7 @@ TEST_F(LogindTest, RequestsAreNonInteractiveAndReportRefusals)
         const QString method = QString::fromLatin1(c.method);
         logind->clearCalls();
         EXPECT_TRUE((power.*c.request)());
-        const auto calls = logind->calls();
+        const auto calls = logind->powerRequestCalls();
         ASSERT_EQ(calls.size(), 1);
         EXPECT_EQ(calls[0].method, method);
         EXPECT_EQ(calls[0].arguments, QVariantList{false});
@@ -152,7 +152,7 @@ public:
     void closeMainWindow() override
     {
         steps << QStringLiteral("close");
-        callsWhenClosed = logind->calledMethods();
+        callsWhenClosed = logind->powerRequests();
     }
     bool powerOff() override { return m_power.powerOff(); }
     bool hibernate() override { return m_power.hibernate(); }
@@ -196,7 +196,7 @@ TEST_F(LogindTest, AfterDoneActionsCloseTheWindowBeforeAskingLogind)
         RecordingHost host(power);
         kesto::engine::runAfterDoneAction(c.index, host);
         EXPECT_EQ(host.steps, c.steps);
-        EXPECT_EQ(logind->calledMethods(), c.calls);
+        EXPECT_EQ(logind->powerRequests(), c.calls);
         EXPECT_TRUE(host.callsWhenClosed.isEmpty());
     }
 }

@@ -202,6 +202,29 @@ public:
         return names;
     }
 
+    // The calls of the power requests alone (PowerOff, Reboot, Suspend, Hibernate and their kin), in order.
+    QStringList powerRequests() const
+    {
+        static const QStringList requests{QStringLiteral("PowerOff"),  QStringLiteral("Reboot"),
+                                          QStringLiteral("Suspend"),   QStringLiteral("Hibernate"),
+                                          QStringLiteral("HybridSleep"), QStringLiteral("SuspendThenHibernate")};
+        QStringList names;
+        for (const QString& name : calledMethods())
+            if (requests.contains(name))
+                names << name;
+        return names;
+    }
+
+    QList<MockCall> powerRequestCalls() const
+    {
+        const QStringList requests = powerRequests();
+        QList<MockCall> result;
+        for (const MockCall& call : calls())
+            if (requests.contains(call.method))
+                result << call;
+        return result;
+    }
+
     void clearCalls() const { mockCall(QStringLiteral("ClearCalls"), {}); }
 
     // The logind method (PowerOff, Hibernate or Suspend) answers with an access error from now on.

@@ -1,0 +1,360 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The power guard and the after-done actions of the main window, against dbusmock's logind on a
+// private bus that stands in for the system bus.
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/picture_button.h"
+#include "engine/after_done.h"
+#include "engine/conversion_controller.h"
+#include "engine/power_guard.h"
+#include "joblist/job_list.h"
+#include "joblist/job_list_controller.h"
+#include "support/next_dialog.h"
+#include "support/private_logind.h"
+#include "support/temporary_home.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSlider>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using kesto::test::PrivateLogind;
+using kesto::ui::MainWindow;
+using kesto::ui::PowerGuard;
+
+namespace {
+
+PrivateLogind* g_logind = nullptr;
+QString g_media;  // folder of the generated sources
+
+// An audio-only FLV of the given length, made with the ffmpeg CLI.
+QString makeSource(const QString& name, int seconds)
+{
+    const QString path = g_media + QLatin1Char('/') + name;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=330:sample_rate=44100:duration=%1").arg(seconds),
+                  QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("64k"),
+                  QStringLiteral("-f"), QStringLiteral("flv"), path});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+        return {};
+    return path;
+}
+
+QList<kesto::test::MockInhibitor> blockLocks()
+{
+    return g_logind->inhibitors(QStringLiteral("block"));
+}
+
+// Records what the desktop is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// Notes the power requests logind had received at the moment the window was hidden.
+class HideWatcher : public QObject {
+public:
+    explicit HideWatcher(QWidget* window) { window->installEventFilter(this); }
+    bool hidden = false;
+    QStringList callsWhenHidden;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !hidden) {
+            hidden = true;
+            callsWhenHidden = g_logind->powerRequests();
+        }
+        return false;
+    }
+};
+
+struct SeenBox {
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool windowVisible = true;
+};
+
+}  // namespace
+
+class PowerGuardTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void blockLockIsHeldExactlyWhileAConversionRuns();
+    void sleepWhileIdleStopsThePreview();
+    void forcedSleepDuringAConversionWarns();
+    void endOfSession();
+    void afterDoneActions_data();
+    void afterDoneActions();
+
+private:
+    void addSource(const QString& path);
+    void runBatch();
+
+    std::unique_ptr<MainWindow> m_window;
+    PowerGuard* m_guard = nullptr;
+    UrlRecorder m_urls;
+    QTemporaryDir m_mediaDir;
+    QString m_short;
+    QString m_long;
+};
+
+void PowerGuardTest::initTestCase()
+{
+    QVERIFY(g_logind != nullptr);
+    g_logind->requirePrivateSystemBus();
+    QVERIFY(m_mediaDir.isValid());
+    g_media = m_mediaDir.path();
+    m_short = makeSource(QStringLiteral("short.flv"), 2);
+    m_long = makeSource(QStringLiteral("long.flv"), 240);
+    QVERIFY(!m_short.isEmpty());
+    QVERIFY(!m_long.isEmpty());
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "open");
+}
+
+void PowerGuardTest::init()
+{
+    g_logind->requirePrivateSystemBus();
+    for (const char* method : {"PowerOff", "Hibernate", "Suspend"})
+        g_logind->accept(QString::fromLatin1(method));
+    g_logind->clearCalls();
+    m_urls.opened.clear();
+    m_window = std::make_unique<MainWindow>(QStringLiteral(KESTO_PROGRAM_DIR));
+    m_window->runCreationSteps();
+    m_guard = kesto::ui::bindPowerGuard(*m_window);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void PowerGuardTest::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void PowerGuardTest::cleanup()
+{
+    m_window.reset();
+    QTRY_VERIFY(g_logind->inhibitors().isEmpty());
+}
+
+void PowerGuardTest::addSource(const QString& path)
+{
+    const int before = m_window->jobList().count();
+    m_window->jobListController()->addFiles({path});
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().count(), before + 1, 30000);
+}
+
+void PowerGuardTest::runBatch()
+{
+    m_window->controls().startButton->click();
+}
+
+void PowerGuardTest::blockLockIsHeldExactlyWhileAConversionRuns()
+{
+    addSource(m_long);
+    QVERIFY(m_window->controls().startButton->isEnabled());
+    QVERIFY(blockLocks().isEmpty());
+    // The sleep delay lock that lets the preview stop is there all the time.
+    QCOMPARE(g_logind->inhibitors(QStringLiteral("delay")).size(), 1);
+
+    runBatch();
+    QVERIFY(!m_window->controls().startButton->isEnabled());
+    QTRY_COMPARE(blockLocks().size(), 1);
+    const auto lock = blockLocks().first();
+    QCOMPARE(lock.what, QStringLiteral("sleep:shutdown"));
+    QCOMPARE(lock.why, QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Hiberate or Standby!"));
+    QVERIFY(m_window->jobList().job(0).status != QStringLiteral("100%"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 120000);
+    QVERIFY(m_window->controls().startButton->isEnabled());
+    QTRY_VERIFY(blockLocks().isEmpty());
+    QVERIFY(m_window->isVisible());  // No Action
+    QVERIFY2(g_logind->powerRequests().isEmpty(), qPrintable(g_logind->powerRequests().join(u',')));
+}
+
+void PowerGuardTest::sleepWhileIdleStopsThePreview()
+{
+    const auto& c = m_window->controls();
+    bool boxShown = false;
+    for (bool withJob : {false, true}) {
+        if (withJob)
+            addSource(m_short);
+        // An empty list disables Start, yet nothing is running.
+        QCOMPARE(c.startButton->isEnabled(), withJob);
+        QVERIFY(blockLocks().isEmpty());
+        c.TrackBar1->setEnabled(true);
+        c.TrackBar1->setMaximum(100);
+        c.TrackBar1->setValue(40);
+        c.stopBtn->setEnabled(true);
+        QPointer<QTimer> watcher = kesto::test::onNextDialog<QMessageBox>([&](QMessageBox*) { boxShown = true; });
+        g_logind->emitPrepareForSleep(true);
+        QTRY_COMPARE(c.TrackBar1->value(), 0);
+        QVERIFY(!c.stopBtn->isEnabled());
+        // The delay lock was dropped once the preview stopped, and comes back on waking.
+        QTRY_VERIFY(g_logind->inhibitors(QStringLiteral("delay")).isEmpty());
+        g_logind->emitPrepareForSleep(false);
+        QTRY_COMPARE(g_logind->inhibitors(QStringLiteral("delay")).size(), 1);
+        QTest::qWait(100);
+        kesto::test::stopWaiting(watcher);
+        QVERIFY(!boxShown);
+    }
+}
+
+void PowerGuardTest::forcedSleepDuringAConversionWarns()
+{
+    addSource(m_long);
+    runBatch();
+    QTRY_COMPARE(blockLocks().size(), 1);
+    m_window->showMinimized();
+
+    SeenBox seen;
+    kesto::test::onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        seen.shown = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.windowVisible = !m_window->isMinimized();
+        box->accept();
+    });
+    g_logind->emitPrepareForSleep(true);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 10000);
+    QCOMPARE(seen.title, QStringLiteral("System Message"));
+    QCOMPARE(seen.text, QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Hiberate or Standby!"));
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    QVERIFY(seen.windowVisible);
+    // The conversion goes on.
+    QVERIFY(!m_window->controls().startButton->isEnabled());
+    QCOMPARE(blockLocks().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 120000);
+    QTRY_VERIFY(blockLocks().isEmpty());
+}
+
+void PowerGuardTest::endOfSession()
+{
+    addSource(m_short);
+    QVERIFY(m_guard->allowEndOfSession());
+
+    auto& start = *m_window->controls().startButton;
+    start.setEnabled(false);  // what counts as running: Start disabled with jobs in the list
+    QTRY_COMPARE(blockLocks().size(), 1);
+    SeenBox seen;
+    kesto::test::onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        seen.shown = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        box->accept();
+    });
+    QVERIFY(!m_guard->allowEndOfSession());
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("System Message"));
+    QCOMPARE(seen.text, QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Turning off!"));
+    QCOMPARE(seen.icon, QMessageBox::Warning);
+    start.setEnabled(true);
+    QTRY_VERIFY(blockLocks().isEmpty());
+}
+
+void PowerGuardTest::afterDoneActions_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("No Action") << 0 << false << QString() << QString();
+    QTest::newRow("Browse Output") << 1 << false << QString() << QString();
+    QTest::newRow("Turn Off") << 2 << false << QStringLiteral("PowerOff") << QString();
+    QTest::newRow("Turn Off refused") << 2 << true << QStringLiteral("PowerOff") << QString();
+    QTest::newRow("Hibernate") << 3 << false << QStringLiteral("Hibernate") << QString();
+    QTest::newRow("Hibernate refused") << 3 << true << QStringLiteral("Hibernate") << QStringLiteral("Can't  Hiberate !");
+    QTest::newRow("Stand By") << 4 << false << QStringLiteral("Suspend") << QString();
+    QTest::newRow("Stand By refused") << 4 << true << QStringLiteral("Suspend") << QStringLiteral("Can't  StandBy !");
+}
+
+void PowerGuardTest::afterDoneActions()
+{
+    QFETCH(int, index);
+    QFETCH(bool, refused);
+    QFETCH(QString, request);
+    QFETCH(QString, message);
+    if (refused)
+        g_logind->refuse(request);
+    addSource(m_short);
+    m_window->controls().afterDoneBox->setCurrentIndex(index);
+    HideWatcher watcher(m_window.get());
+    SeenBox seen;
+    QPointer<QTimer> boxWatcher = kesto::test::onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        seen.shown = true;
+        seen.text = box->text();
+        seen.windowVisible = m_window->isVisible();
+        box->accept();
+    });
+    const auto stop = qScopeGuard([&] { kesto::test::stopWaiting(boxWatcher); });
+
+    runBatch();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 60000);
+    QTRY_VERIFY(m_window->controls().startButton->isEnabled() || watcher.hidden);
+
+    if (request.isEmpty()) {
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_window->controls().startButton->isEnabled());
+        QVERIFY(g_logind->powerRequests().isEmpty());
+        if (index == 1) {
+            QTRY_COMPARE(m_urls.opened.size(), 1);
+            QVERIFY(m_urls.opened.first().isLocalFile());
+            QVERIFY(QFileInfo(m_urls.opened.first().toLocalFile()).isDir());
+        }
+        return;
+    }
+    QTRY_VERIFY(watcher.hidden);
+    QVERIFY(watcher.callsWhenHidden.isEmpty());  // the window went first
+    QTRY_COMPARE(g_logind->powerRequests(), QStringList{request});
+    QCOMPARE(g_logind->powerRequestCalls().first().arguments, QVariantList{false});  // never asks for a password
+    if (message.isEmpty()) {
+        QTest::qWait(200);
+        QVERIFY(!seen.shown);
+    } else {
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.text, message);
+        QVERIFY(!seen.windowVisible);
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    kesto::test::TemporaryHome home;
+    home.apply();
+    kesto::ui::Application application(argc, argv);
+    PrivateLogind logind;
+    QString error;
+    if (!logind.start(&error)) {
+        qCritical("private logind: %s", qPrintable(error));
+        return 1;
+    }
+    logind.requirePrivateSystemBus();
+    g_logind = &logind;
+    PowerGuardTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "finishing_power_gui_test.moc"
