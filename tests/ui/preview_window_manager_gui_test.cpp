@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Embedding the real player under a window manager, which handles new windows as they appear and
+// so races with taking them into a panel. The test runs on an X server of its own with openbox.
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/picture_button.h"
+#include "app/picture_panel.h"
+#include "joblist/job_list.h"
+#include "platform/child_process.h"
+#include "platform/x11/x11_windows.h"
+#include "preview/preview_controller.h"
+#include "preview/trim_dialog.h"
+#include "support/preview_fixtures.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <signal.h>
+
+using kesto::platform::ChildProcess;
+using kesto::platform::X11Windows;
+using kesto::test::childPlayers;
+using kesto::ui::MainWindow;
+
+namespace {
+
+bool isInside(X11Windows& windows, X11Windows::WindowId window, X11Windows::WindowId ancestor)
+{
+    for (X11Windows::WindowId at = windows.parentOf(window); at != 0; at = windows.parentOf(at)) {
+        if (at == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// An X server and openbox of our own, so that no other test runs under the window manager.
+class PrivateDesktop {
+public:
+    bool start(QString* why)
+    {
+        const QString xvfb = kesto::platform::findTool(QString(), QStringLiteral("Xvfb"));
+        const QString openbox = kesto::platform::findTool(QString(), QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty()) {
+            *why = QStringLiteral("Xvfb and openbox are needed (scripts/setup.sh --test)");
+            return false;
+        }
+        for (int number = 150; number < 250 && m_display.isEmpty(); ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+                || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            const QString display = QStringLiteral(":%1").arg(number);
+            if (!m_server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                                       QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                       QStringLiteral("tcp")},
+                                kesto::platform::ChildStreams{}))
+                continue;
+            for (int wait = 0; wait < 100 && m_server.isRunning(); ++wait) {
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
+                    m_display = display;
+                    break;
+                }
+                QThread::msleep(50);
+            }
+        }
+        if (m_display.isEmpty()) {
+            *why = QStringLiteral("no X server could be started");
+            return false;
+        }
+        qputenv("DISPLAY", m_display.toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (!m_manager.start(openbox, {}, kesto::platform::ChildStreams{})) {
+            *why = QStringLiteral("openbox did not start");
+            return false;
+        }
+        // The manager has taken over once it names itself on the root window.
+        for (int wait = 0; wait < 100; ++wait) {
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            xprop.waitForFinished(2000);
+            if (xprop.readAllStandardOutput().contains("window id"))
+                return true;
+            QThread::msleep(50);
+        }
+        *why = QStringLiteral("openbox did not take over the screen");
+        return false;
+    }
+
+    ~PrivateDesktop()
+    {
+        m_manager.kill();
+        // Asked politely, the server removes its socket and lock file.
+        if (m_server.hasChild())
+            ::kill(m_server.pid(), SIGTERM);
+        if (!m_server.waitForExit(5000))
+            m_server.kill();
+    }
+
+private:
+    ChildProcess m_server;
+    ChildProcess m_manager;
+    QString m_display;
+};
+
+}  // namespace
+
+class PreviewWindowManagerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void mainWindowPlayerIsEmbeddedUnderAWindowManager();
+    void trimDialogPlayerIsEmbeddedUnderAWindowManager();
+
+private:
+    void showWindowWithJob();
+
+    QTemporaryDir m_folder;
+    QString m_video;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void PreviewWindowManagerTest::initTestCase()
+{
+    QVERIFY2(QFileInfo(QStringLiteral(KESTO_PROGRAM_DIR "/preview")).isExecutable(), "the preview tool is built");
+    m_video = kesto::test::makeTestVideo(m_folder.path(), 6);
+    QVERIFY(!m_video.isEmpty());
+}
+
+void PreviewWindowManagerTest::cleanup()
+{
+    m_window.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 5000);
+}
+
+void PreviewWindowManagerTest::showWindowWithJob()
+{
+    m_window = std::make_unique<MainWindow>(QStringLiteral(KESTO_PROGRAM_DIR));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    kesto::joblist::Job job;
+    job.caption = QStringLiteral("clip.flv");
+    job.durationText = QStringLiteral("00:00:06");
+    job.record.sourcePath = m_video;
+    job.record.durationText = job.durationText;
+    job.record.trimLength = job.durationText;
+    m_window->jobList().addJob(job);
+}
+
+void PreviewWindowManagerTest::mainWindowPlayerIsEmbeddedUnderAWindowManager()
+{
+    showWindowWithJob();
+    kesto::ui::PreviewController& preview = m_window->preview();
+    X11Windows windows;
+    // Several starts in a row: the race with the manager is a matter of timing.
+    for (int round = 0; round < 3; ++round) {
+        preview.previewBtnClick();
+        QVERIFY2(preview.hasPlayerWindow(), qPrintable(QStringLiteral("round %1").arg(round)));
+        const auto window = preview.player().playerWindow();
+        QCOMPARE(windows.pidOf(window), preview.player().playerPid());
+        // Still inside the panel a moment later, after the manager has seen the window.
+        QTest::qWait(400);
+        QCOMPARE(windows.parentOf(window),
+                 static_cast<X11Windows::WindowId>(m_window->controls().playpanel->winId()));
+        QVERIFY(isInside(windows, window, static_cast<X11Windows::WindowId>(m_window->winId())));
+        QCOMPARE(windows.geometryOf(window), QRect(0, 0, 263, 196));
+        QVERIFY(windows.isMapped(window));
+
+        preview.pauseBtnClick();
+        preview.previewBtnClick();
+        QCOMPARE(childPlayers(), QList<pid_t>{preview.player().playerPid()});
+        preview.stopBtnClick();
+        QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    }
+}
+
+void PreviewWindowManagerTest::trimDialogPlayerIsEmbeddedUnderAWindowManager()
+{
+    showWindowWithJob();
+    kesto::ui::TrimDialog* dialog = m_window->preview().trimDialog();
+    dialog->setJob(m_video, QStringLiteral("00:00:06"), QStringLiteral("00:00:00"), QStringLiteral("00:00:06"));
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->playBtnClick();
+    QVERIFY(dialog->player().hasPlayerWindow());
+    QTest::qWait(400);
+    X11Windows windows;
+    const auto window = dialog->player().playerWindow();
+    QCOMPARE(windows.parentOf(window),
+             static_cast<X11Windows::WindowId>(dialog->findChild<QWidget*>(QStringLiteral("playpanel"))->winId()));
+    QCOMPARE(windows.geometryOf(window), QRect(0, 0, 259, 194));
+    dialog->reject();
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+}
+
+int main(int argc, char* argv[])
+{
+    PrivateDesktop desktop;
+    QString why;
+    if (!desktop.start(&why)) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return EXIT_FAILURE;
+    }
+    int status = EXIT_FAILURE;
+    {
+        kesto::ui::Application application(argc, argv);
+        PreviewWindowManagerTest test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
+
+#include "preview_window_manager_gui_test.moc"
