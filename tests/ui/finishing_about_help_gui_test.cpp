@@ -8,6 +8,7 @@
 #include "auxiliary/help.h"
 #include "auxiliary/link_label.h"
 #include "support/next_dialog.h"
+#include "support/screenshot.h"
 #include "support/temporary_home.h"
 
 #include <QDesktopServices>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void linksTurnRedUnderTheMouseAndOpen();
     void helpButtonOpensTheShippedGuide();
     void helpLookup();
+    void screenshot();
 
 private:
     std::unique_ptr<MainWindow> m_window;
@@ -214,6 +216,19 @@ void AboutHelpTest::helpLookup()
     QVERIFY(!expected.isEmpty());
     kesto::ui::showHelp(m_window.get(), folder.path());
     QCOMPARE(m_urls.opened, QList<QUrl>{QUrl::fromLocalFile(folder.filePath(expected))});
+}
+
+void AboutHelpTest::screenshot()
+{
+    if (qEnvironmentVariableIsEmpty("KESTO_SCREENSHOT_DIR"))
+        QSKIP("KESTO_SCREENSHOT_DIR names no folder for screenshots");
+    bool saved = false;
+    onNextDialog<AboutDialog>([&](AboutDialog* box) {
+        QTest::qWait(200);
+        saved = kesto::test::saveScreenshot(box, QStringLiteral("about-box"));
+    });
+    m_window->controls().aboutBtn->click();
+    QVERIFY(saved);
 }
 
 int main(int argc, char* argv[])

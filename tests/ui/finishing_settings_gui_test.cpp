@@ -9,6 +9,7 @@
 #include "profiles/save_as_dialog.h"
 #include "profiles/settings_dialog.h"
 #include "support/next_dialog.h"
+#include "support/screenshot.h"
 #include "support/temporary_home.h"
 
 #include <QComboBox>
@@ -144,6 +145,7 @@ private Q_SLOTS:
     void namesThatAreRefused();
     void defaultNameWithBlankIsAUserProfile();
     void bitRateOutsideTheListEndsWithConversionError();
+    void screenshot();
 
 private:
     // A main window with jobs of the given bit rates, sample rates and channels; the rows listed in
@@ -582,6 +584,21 @@ void SettingsDialogTest::bitRateOutsideTheListEndsWithConversionError()
     QCOMPARE(record(0).bitRateText(), QString());
     QCOMPARE(record(1).bitRateText(), QString());
     QCOMPARE(m_window->controls().AQualityBtn->currentText(), QStringLiteral("Normal"));
+}
+
+void SettingsDialogTest::screenshot()
+{
+    if (qEnvironmentVariableIsEmpty("KESTO_SCREENSHOT_DIR"))
+        QSKIP("KESTO_SCREENSHOT_DIR names no folder for screenshots");
+    addJob(QStringLiteral("Morning podcast"), QStringLiteral("128 kbps"), QStringLiteral("44100 Hz"),
+           QStringLiteral("2 Channels Stereo"));
+    bool saved = false;
+    onNextDialog<SettingsDialog>([&](SettingsDialog* dialog) {
+        QTest::qWait(200);
+        saved = kesto::test::saveScreenshot(dialog, QStringLiteral("settings-dialog"));
+    });
+    clickSettings();
+    QVERIFY(saved);
 }
 
 int main(int argc, char* argv[])

@@ -8,6 +8,7 @@
 #include "auxiliary/about_links.h"
 #include "auxiliary/link_label.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,17 +98,28 @@ QPixmap AboutDialog::picture()
 
     drawWave(painter, QRectF(262, 22, 132, 34));
 
+    // "FLV → MP3" centred under the wave, each part in its own colour.
     QFont formats(QStringLiteral("DejaVu Sans"));
     formats.setPixelSize(11);
     formats.setBold(true);
     painter.setFont(formats);
-    const QRect formatRow(262, 60, 132, 18);
-    painter.setPen(QColor(0x6b, 0x74, 0x8c));
-    painter.drawText(formatRow, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("FLV"));
-    painter.setPen(kOrange);
-    painter.drawText(formatRow, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("\u2192"));
-    painter.setPen(QColor(0xf4, 0xf6, 0xfa));
-    painter.drawText(formatRow, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("MP3"));
+    const QFontMetrics metrics(formats);
+    const struct {
+        QString text;
+        QColor colour;
+    } parts[] = {{QStringLiteral("FLV"), QColor(0x6b, 0x74, 0x8c)},
+                 {QStringLiteral("  \u2192  "), kOrange},
+                 {QStringLiteral("MP3"), QColor(0xf4, 0xf6, 0xfa)}};
+    int width = 0;
+    for (const auto& part : parts)
+        width += metrics.horizontalAdvance(part.text);
+    int x = 262 + (132 - width) / 2;
+    for (const auto& part : parts) {
+        painter.setPen(part.colour);
+        painter.drawText(QRect(x, 60, metrics.horizontalAdvance(part.text), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                         part.text);
+        x += metrics.horizontalAdvance(part.text);
+    }
     return result;
 }
 
@@ -127,24 +139,24 @@ AboutDialog::AboutDialog(QWidget* parent) : SkinnedDialog(aboutTitle(), kSize, p
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setWordWrap(true);
     version->setStyleSheet(QStringLiteral("QLabel { color: #3d8bff; font-size: 15px; font-weight: bold; }"));
-    version->setGeometry(40, 164, 370, 48);
+    version->setGeometry(40, 166, 364, 48);
 
     auto* rule = new QLabel(area);
     rule->setStyleSheet(QStringLiteral("QLabel { background: #2c3346; }"));
-    rule->setGeometry(40, 224, 364, 1);
+    rule->setGeometry(40, 230, 364, 1);
 
     const auto addLink = [area](const char* captionName, const QString& caption, const char* address, int top) {
         auto* label = new QLabel(caption, area);
         label->setObjectName(QString::fromLatin1(captionName));
         label->setStyleSheet(QStringLiteral("QLabel { color: #a3abbd; font-size: 13px; }"));
-        label->setGeometry(40, top, 90, 22);
+        label->setGeometry(40, top, 84, 22);
         auto* link = new LinkLabel(QString::fromLatin1(address), area);
-        link->setGeometry(130, top, 280, 22);
+        link->setGeometry(124, top, 290, 22);
         return link;
     };
-    m_supportLink = addLink("supportLabel", QStringLiteral("Support:"), kSupportAddress, 248);
+    m_supportLink = addLink("supportLabel", QStringLiteral("Support:"), kSupportAddress, 254);
     m_supportLink->setObjectName(QStringLiteral("supportLink"));
-    m_homepageLink = addLink("homepageLabel", QStringLiteral("Homepage:"), kHomePageAddress, 282);
+    m_homepageLink = addLink("homepageLabel", QStringLiteral("Homepage:"), kHomePageAddress, 288);
     m_homepageLink->setObjectName(QStringLiteral("homepageLink"));
 }
 

@@ -4,7 +4,7 @@
 // The web addresses the about box links to. This is the one place they are set.
 namespace kesto::ui {
 
-inline constexpr const char* kSupportAddress = "https://www.kesto-converter.example/support";
-inline constexpr const char* kHomePageAddress = "https://www.kesto-converter.example/";
+inline constexpr const char* kSupportAddress = "https://kesto-converter.example/support";
+inline constexpr const char* kHomePageAddress = "https://kesto-converter.example/";
 
 }  // namespace kesto::ui
