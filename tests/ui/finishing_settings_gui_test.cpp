@@ -593,12 +593,21 @@ void SettingsDialogTest::screenshot()
     addJob(QStringLiteral("Morning podcast"), QStringLiteral("128 kbps"), QStringLiteral("44100 Hz"),
            QStringLiteral("2 Channels Stereo"));
     bool saved = false;
+    bool savedAs = false;
     onNextDialog<SettingsDialog>([&](SettingsDialog* dialog) {
         QTest::qWait(200);
         saved = kesto::test::saveScreenshot(dialog, QStringLiteral("settings-dialog"));
+        onNextDialog<SaveAsDialog>([&](SaveAsDialog* saveAs) {
+            saveAs->edit()->setText(QStringLiteral("Voice"));
+            QTest::qWait(200);
+            savedAs = kesto::test::saveScreenshot(saveAs, QStringLiteral("save-as-dialog"));
+            button(saveAs, "cancelBtn")->click();
+        });
+        button(dialog, "saveasBtn")->click();
     });
     clickSettings();
     QVERIFY(saved);
+    QVERIFY(savedAs);
 }
 
 int main(int argc, char* argv[])
