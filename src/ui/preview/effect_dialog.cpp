@@ -13,8 +13,9 @@ namespace kesto::ui {
 
 namespace {
 
-constexpr int kSliderLeft = 4;
-constexpr int kVsizeTop = 66;
+constexpr int kSliderLeft = 6;
+constexpr int kVsizeTop = 64;
+constexpr int kBoxWidth = 413;
 
 }  // namespace
 
@@ -25,9 +26,10 @@ EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effe
 
     m_groupBox2 = new QGroupBox(QStringLiteral("Volume"), body);
     m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    m_groupBox2->setGeometry(0, 36, 413, 94);
-    m_groupBox2->setStyleSheet(QStringLiteral("QGroupBox#GroupBox2 { border-left: none; border-right: none; "
-                                              "border-radius: 0; }"));
+    // A titled rule rather than a frame: the floating value may pass the slider's right end.
+    m_groupBox2->setGeometry(0, 34, kBoxWidth, 98);
+    m_groupBox2->setStyleSheet(QStringLiteral("QGroupBox#GroupBox2 { border: none; border-top: 1px solid #2b3246; "
+                                              "border-radius: 0; margin: 9px 8px 0 8px; }"));
 
     // The scale, each mark centred over its value.
     const struct {
@@ -40,7 +42,7 @@ EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effe
         auto* label = new QLabel(QString::fromLatin1(mark.text), m_groupBox2);
         label->setObjectName(QString::fromLatin1(mark.name));
         const int centre = kSliderLeft + 6 + mark.value * (400 - 12) / 400;
-        const int left = std::clamp(centre - 20, 2, 413 - 42);
+        const int left = std::clamp(centre - 20, 8, kBoxWidth - 8 - 40);
         label->setGeometry(left, 20, 40, 16);
         label->setAlignment(mark.value == 0     ? Qt::AlignLeft | Qt::AlignVCenter
                             : mark.value == 400 ? Qt::AlignRight | Qt::AlignVCenter
@@ -58,7 +60,7 @@ EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effe
 
     m_vsize = new QLabel(QStringLiteral("100"), m_groupBox2);
     m_vsize->setObjectName(QStringLiteral("vsize"));
-    m_vsize->setGeometry(0, kVsizeTop, 28, 18);
+    m_vsize->setGeometry(0, kVsizeTop, 24, 17);
     m_vsize->setAlignment(Qt::AlignCenter);
     m_vsize->setStyleSheet(QStringLiteral("color: white; background: #e85a4f; border-radius: 4px; "
                                           "font-size: 11px; font-weight: bold;"));

@@ -94,6 +94,8 @@ void TrimDialog::buildControls()
     m_trackBar->setGeometry(2, 242, 278, 20);
     m_trackBar->setPageStep(5);
     m_trackBar->setTickPosition(QSlider::NoTicks);
+    // Only the selected span is coloured, not the way to the thumb.
+    m_trackBar->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal { background: #2b3246; }"));
     connect(m_trackBar, &QSlider::valueChanged, this,
             [this](int position) { m_staticText1->setText(app::secondsToTime(position)); });
 
