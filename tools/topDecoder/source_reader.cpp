@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace kesto::decoder {
 namespace {
@@ -39,6 +40,9 @@ Status SourceReader::openContext()
     // The name is always a local file: never a protocol such as "pipe:" (standard input) or a URL.
     AVDictionary* settings = nullptr;
     av_dict_set(&settings, "protocol_whitelist", "file", 0);
+    // Demuxers with a generic index keep up to 1 MB a stream of it for later seeks; we seek once,
+    // before reading.
+    av_dict_set(&settings, "max_index_size", "65536", 0);
     int result = avformat_open_input(&context, ("file:" + m_path).c_str(), nullptr, &settings);
     av_dict_free(&settings);
     if (result < 0) {
@@ -136,13 +140,18 @@ Status SourceReader::openDecoder()
 void SourceReader::seek(int64_t microseconds)
 {
     const int64_t target = std::max<int64_t>(0, microseconds - kSeekPreroll);
-    if (target == 0) {
-        return;
+    if (target > 0) {
+        // Seeking on the container's default stream, as a player does; a failure leaves us at the start.
+        const int64_t stamp = target + sourceStart();
+        if (avformat_seek_file(m_context.get(), -1, std::numeric_limits<int64_t>::min(), stamp, stamp, 0) >= 0) {
+            avcodec_flush_buffers(m_decoder.get());
+        }
     }
-    // Seeking on the container's default stream, as a player does; a failure leaves us at the start.
-    const int64_t stamp = target + sourceStart();
-    if (avformat_seek_file(m_context.get(), -1, std::numeric_limits<int64_t>::min(), stamp, stamp, 0) >= 0) {
-        avcodec_flush_buffers(m_decoder.get());
+    // The FLV demuxer indexes every audio packet of a seekable file for later seeks, without bound
+    // (3 MB for an hour). Past this point FLV is read straight on, so it reads as from a stream.
+    if (std::string_view(m_context->iformat->name) == "flv" && m_context->pb) {
+        m_seekable = m_context->pb->seekable;
+        m_context->pb->seekable = 0;
     }
 }
 
@@ -221,6 +230,9 @@ Status SourceReader::feedDecoder()
 int64_t SourceReader::dataEnd(int64_t audioEnd, int64_t enough)
 {
     int64_t end = audioEnd;
+    if (m_context->pb && m_seekable) {
+        m_context->pb->seekable = *m_seekable;
+    }
     for (unsigned index = 0; index < m_context->nb_streams; ++index) {
         m_context->streams[index]->discard = AVDISCARD_DEFAULT;
     }

@@ -61,6 +61,7 @@ private:
     int m_readError = 0;
     int m_lastDecodeError = 0;
     int64_t m_decodedFrames = 0;
+    std::optional<int> m_seekable;  // the input's seekability while it is read as a stream
 };
 
 }  // namespace kesto::decoder
