@@ -285,6 +285,9 @@ void PreviewPlayerTest::severalJobsAndNoneSelectedRefuse()
     QTest::mouseRelease(bar, Qt::LeftButton, {}, handleCentre(bar));
     QCOMPARE(m_refusals.size(), 2);
     QVERIFY(!preview().hasPlayerWindow());
+    QVERIFY(!preview().isTicking());
+    QVERIFY(controls().previewBtn->isVisible() && controls().previewBtn->isEnabled());
+    QVERIFY(!controls().pauseBtn->isVisible() && !controls().stopBtn->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
 }
 

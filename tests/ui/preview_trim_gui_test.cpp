@@ -99,6 +99,7 @@ private Q_SLOTS:
     void trimButtonStopsTheMainPreview();
     void dialogPlayerPlaysInItsOwnPanel();
     void playbackRunsToTheEndAndReturnsToTheSelection();
+    void leavingForAnotherWindowEndsThePlayerAndComingBackShowsTheJobsSpan();
 
 private:
     int addJob(const QString& path, const QString& duration);
@@ -450,6 +451,41 @@ void PreviewTrimTest::playbackRunsToTheEndAndReturnsToTheSelection()
     QCOMPARE(c.StaticText1->text(), QStringLiteral("00:00:01"));
     QVERIFY(c.playBtn->isVisible() && !c.pauseBtn->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    dialog->reject();
+}
+
+void PreviewTrimTest::leavingForAnotherWindowEndsThePlayerAndComingBackShowsTheJobsSpan()
+{
+    TrimDialog* dialog = shownDialog(QStringLiteral("00:00:04"), QStringLiteral("00:00:01"), QStringLiteral("00:00:02"),
+                                     m_video);
+    QVERIFY(dialog);
+    dialog->activateWindow();
+    QTRY_VERIFY(dialog->isActiveWindow());
+    const TrimControls c(dialog);
+    QTest::mouseClick(c.playBtn, Qt::LeftButton);
+    QVERIFY(dialog->player().hasPlayerWindow());
+    c.TrackBar1->setValue(4);
+    c.endBtn->click();
+    QCOMPARE(c.edit2->text(), QStringLiteral("00:00:04"));
+
+    // A window of the program that the modal dialog does not block.
+    QWidget other(dialog, Qt::Window);
+    other.resize(120, 80);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    QVERIFY(!dialog->player().hasPlayerWindow());
+    QVERIFY(!dialog->isTicking());
+    QVERIFY(c.playBtn->isVisible() && !c.pauseBtn->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+
+    // Back in the dialog, the edit that was not confirmed with OK gives way to the job's span.
+    dialog->activateWindow();
+    QTRY_VERIFY(dialog->isActiveWindow());
+    QCOMPARE(c.edit1->text(), QStringLiteral("00:00:01"));
+    QCOMPARE(c.edit2->text(), QStringLiteral("00:00:03"));
+    QCOMPARE(c.TrackBar1->value(), 0);
     dialog->reject();
 }
 

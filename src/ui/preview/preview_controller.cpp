@@ -243,9 +243,14 @@ void PreviewController::TrackBar1MouseMove(int x)
 void PreviewController::TrackBar1MouseUp()
 {
     m_tick.stop();
-    // The replaced player is ended here rather than left playing until some later start.
+    // The replaced player is ended here rather than left playing until some later start; when no
+    // new one comes (nothing selected, or no window), the preview says so.
     m_player.releasePlayer(false);
     previewBtnClick();
+    if (!m_player.hasPlayerWindow()) {
+        showPlaying(false);
+        m_controls.stopBtn->setEnabled(false);
+    }
     m_controls.moveEdit->hide();
     m_controls.pretimeLabel->setText(preview::pretimeText(m_controls.TrackBar1->value(), m_previewDuration));
 }

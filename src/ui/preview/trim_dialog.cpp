@@ -281,6 +281,8 @@ void TrimDialog::trimTick()
         m_tick.stop();
         m_player.releasePlayer(false);  // replaced by the new start below
         playBtnClick();
+        if (!m_player.hasPlayerWindow())
+            showPlaying(false);
         return;
     case preview::TickStep::Ended:
         m_tick.stop();
