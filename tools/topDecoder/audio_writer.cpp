@@ -35,6 +35,11 @@ AudioWriter::AudioWriter()
 {
 }
 
+AudioWriter::~AudioWriter()
+{
+    av_channel_layout_uninit(&m_frameLayout);
+}
+
 Status AudioWriter::chooseFormat(const Options& options)
 {
     m_format = av_guess_format(nullptr, options.output.c_str(), nullptr);
@@ -181,7 +186,15 @@ Status AudioWriter::openEncoder(const Options& options, const AVCodecContext* so
     if (m_codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL) {
         m_encoder->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
     }
-    const int result = avcodec_open2(m_encoder.get(), m_codec, nullptr);
+    int result = avcodec_open2(m_encoder.get(), m_codec, nullptr);
+    if (result < 0) {
+        return fail("open the encoder", errorText(result));
+    }
+    const bool anySize = m_encoder->frame_size <= 0 || (m_codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    m_frameSamples = anySize ? 4096 : m_encoder->frame_size;
+    m_frameFormat = m_encoder->sample_fmt;
+    m_frameRate = m_encoder->sample_rate;
+    result = av_channel_layout_copy(&m_frameLayout, &m_encoder->ch_layout);
     return result < 0 ? fail("open the encoder", errorText(result)) : std::nullopt;
 }
 
@@ -215,28 +228,22 @@ Status AudioWriter::openOutput(const std::string& path, const AVDictionary* tags
     return result < 0 ? fail("write the output", errorText(result)) : std::nullopt;
 }
 
-int AudioWriter::frameSize() const
-{
-    const bool anySize = m_encoder->frame_size <= 0 || (m_codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
-    return anySize ? 4096 : m_encoder->frame_size;
-}
-
 Status AudioWriter::cutFrame(AVAudioFifo* queue, bool last, FramePtr& frame)
 {
     frame.reset();
     const int queued = av_audio_fifo_size(queue);
-    if (queued == 0 || (queued < frameSize() && !last)) {
+    if (queued == 0 || (queued < m_frameSamples && !last)) {
         return std::nullopt;
     }
-    const int samples = std::min(frameSize(), queued);
+    const int samples = std::min(m_frameSamples, queued);
     frame.reset(av_frame_alloc());
     if (!frame) {
         return fail("encode the audio", errorText(AVERROR(ENOMEM)));
     }
     frame->nb_samples = samples;
-    frame->format = m_encoder->sample_fmt;
-    frame->sample_rate = m_encoder->sample_rate;
-    int result = av_channel_layout_copy(&frame->ch_layout, &m_encoder->ch_layout);
+    frame->format = m_frameFormat;
+    frame->sample_rate = m_frameRate;
+    int result = av_channel_layout_copy(&frame->ch_layout, &m_frameLayout);
     if (result >= 0) {
         result = av_frame_get_buffer(frame.get(), 0);
     }

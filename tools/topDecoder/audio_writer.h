@@ -13,6 +13,7 @@ namespace kesto::decoder {
 class AudioWriter {
 public:
     AudioWriter();
+    ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;
 
@@ -46,7 +47,6 @@ private:
     AVSampleFormat chooseSampleFormat(const AVCodecContext* source) const;
     void applyQuality(const Options& options);
     Status encodeFrame(const AVFrame* frame);
-    int frameSize() const;
 
     const AVOutputFormat* m_format = nullptr;
     const AVCodec* m_codec = nullptr;
@@ -54,6 +54,12 @@ private:
     OutputContextPtr m_output;
     AVStream* m_stream = nullptr;
     PacketPtr m_packet;
+    // What the encoder's frames look like, copied once it is open: the decoding thread cuts frames
+    // from these and never touches the encoder, which the encoding thread is using.
+    int m_frameSamples = 0;
+    AVSampleFormat m_frameFormat = AV_SAMPLE_FMT_NONE;
+    int m_frameRate = 0;
+    AVChannelLayout m_frameLayout{};
     int64_t m_samplesCut = 0;      // decoding side
     int64_t m_samplesEncoded = 0;  // encoding side
     int64_t m_audioBytes = 0;
