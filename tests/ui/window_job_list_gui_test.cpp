@@ -187,7 +187,7 @@ void WindowJobListTest::openDialogTakesChosenFilesInOrder()
         dialog->setDirectory(m_media.path());
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name != nullptr);
-        name->setText(QStringLiteral("\"d.flv\" \"a.flv\""));
+        name->setText(QStringLiteral("\"d.flv\" \"abcdefghijklmnopqrs.flv\""));
         QTest::keyClick(name, Qt::Key_Return);
     });
     QTest::mouseClick(window->controls().addButton, Qt::LeftButton);
@@ -197,8 +197,14 @@ void WindowJobListTest::openDialogTakesChosenFilesInOrder()
     QCOMPARE(selectedFilter, QStringLiteral("Flash Video Format(*.flv)"));
     QCOMPARE(shownFilters, QStringList({"Flash Video Format(*.flv)", "Supported Files(*.*)"}));
     QCOMPARE(mode, QFileDialog::ExistingFiles);
-    QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::SourceColumn), QStringList({"d.flv", "a.flv"}));
-    QVERIFY(window->controls().listview->isVisible());
+    QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::SourceColumn),
+             QStringList({"d.flv", "abcdefghijklmnopqrs.flv"}));
+    QTableView* view = window->controls().listview;
+    QVERIFY(view->isVisible());
+    // "Source" and "File Size" size themselves to their contents, also when rows come to a list
+    // view that was already shown.
+    for (const int column : {JobList::SourceColumn, JobList::FileSizeColumn})
+        QTRY_VERIFY(view->horizontalHeader()->sectionSize(column) >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column));
     QVERIFY(!QFile::exists(window->paths().temporaryWavFile));
 }
 

@@ -160,7 +160,7 @@ void WindowNameEditTest::typedNameIsCompletedAndChecked()
     }
     if (byEnter) {
         QVERIFY(jobs.selectedRows() == std::vector<int>({0}));
-        QVERIFY(c.OpenBtn->hasFocus());
+        QCOMPARE(window->focusWidget(), c.OpenBtn);
     }
 }
 

@@ -51,6 +51,16 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
     m_nameEditor = new OutputNameEditor(c.listEdit, c.listview, window.jobList(), c.pathdir, c.OpenBtn, &window);
     c.listEdit->setAcceptDrops(false);  // a file dropped on the editor is a file dropped on the list
 
+    // Sizing "Source" and "File Size" to their contents measures the text of each row looked at,
+    // on every change of the list's layout; with thousands of jobs the rows on view and some
+    // around them are enough. Qt does not refit those columns when rows come or go while the
+    // list's row header is hidden, so that is done here, once per burst of changes.
+    c.listview->horizontalHeader()->setResizeContentsPrecision(kColumnFitRows);
+    joblist::JobList* jobs = &window.jobList();
+    connect(jobs, &QAbstractItemModel::rowsInserted, this, &JobListController::fitColumnsSoon);
+    connect(jobs, &QAbstractItemModel::rowsRemoved, this, &JobListController::fitColumnsSoon);
+    connect(jobs, &QAbstractItemModel::modelReset, this, &JobListController::fitColumnsSoon);
+
     c.listview->viewport()->installEventFilter(this);
     connect(c.listview, &QAbstractItemView::pressed, this, [this] { listMouseDown(m_pressPos); });
 
@@ -176,6 +186,19 @@ void JobListController::resetPreviewArea()
     // The preview's own values and a running player are the preview's to reset.
     if (hooks.resetPreview)
         hooks.resetPreview();
+}
+
+void JobListController::fitColumnsSoon()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        QTableView* view = m_window.controls().listview;
+        view->resizeColumnToContents(joblist::JobList::SourceColumn);
+        view->resizeColumnToContents(joblist::JobList::FileSizeColumn);
+    });
 }
 
 int JobListController::clickedJob() const

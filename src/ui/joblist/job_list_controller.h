@@ -24,6 +24,8 @@ public:
     static constexpr const char* kFlashFilter = "Flash Video Format(*.flv) (*.flv)";
     static constexpr const char* kSupportedFilter = "Supported Files(*.*) (*)";
     static constexpr const char* kNoSourceCaption = "Preview the source file";
+    // How many rows, those on view first, the columns sized to their contents look at.
+    static constexpr int kColumnFitRows = 100;
 
     explicit JobListController(MainWindow& window);
     ~JobListController() override;
@@ -75,6 +77,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitColumnsSoon();
     void rowPressed(int row);
     void resetPreviewArea();
     void reportConversionError(const char* what);
@@ -84,6 +87,7 @@ private:
     QFileDialog* m_openDialog = nullptr;
     QPersistentModelIndex m_clickedJob;
     QPoint m_pressPos;
+    bool m_fitPending = false;
 };
 
 }  // namespace kesto::ui
