@@ -30,10 +30,12 @@ public:
         m_logind->requirePrivateSystemBus();
         logind = m_logind.get();
     }
+    // Qt's globals are gone by the time the environment itself is destroyed at exit.
     void TearDown() override
     {
         logind = nullptr;
         m_logind.reset();
+        m_app.reset();
     }
 
 private:

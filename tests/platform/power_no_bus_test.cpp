@@ -29,6 +29,9 @@ public:
         }
     }
 
+    // Qt's globals are gone by the time the environment itself is destroyed at exit.
+    void TearDown() override { m_app.reset(); }
+
 private:
     std::unique_ptr<QCoreApplication> m_app;
     QTemporaryDir m_dir;
