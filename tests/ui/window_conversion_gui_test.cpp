@@ -121,10 +121,10 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
     // The window goes on while the converter works: the status moves and Add still reacts.
     QTRY_VERIFY_WITH_TIMEOUT(window->jobList().job(0).status != QStringLiteral("0%"), 20000);
     QVERIFY(c.ProgressBar1->value() > 0);
-    // The bar shows its share as a percentage caption.
+    // The bar shows its share as a percentage caption, the same as the job's status.
     const QString caption = c.ProgressBar1->text();
-    QVERIFY2(caption.endsWith(u'%'), qPrintable(caption));
-    QVERIFY2(std::abs(caption.chopped(1).toInt() - 100.0 * c.ProgressBar1->value() / 240) <= 1.0, qPrintable(caption));
+    QCOMPARE(caption, window->jobList().job(0).status);
+    QVERIFY2(std::abs(caption.chopped(1).toInt() - 100.0 * c.ProgressBar1->value() / 240) <= 0.5, qPrintable(caption));
 
     // Adding during a batch is taken: the job waits for the next batch.
     window->jobListController()->addFiles({media("three.flv")});

@@ -5,6 +5,7 @@
 #include "app/picture_button.h"
 #include "app/skin.h"
 #include "auxiliary/log_window.h"
+#include "engine/tool_output.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -36,7 +37,7 @@ QPixmap skinPicture(const QString& path)
 
 WindowBatchView::WindowBatchView(MainWindow& window) : m_window(window)
 {
-    window.controls().ProgressBar1->setFormat(QStringLiteral("%p%"));
+    window.controls().ProgressBar1->setFormat(QStringLiteral("0%"));
 }
 
 void WindowBatchView::setStartButtonEnabled(bool enabled)
@@ -75,13 +76,18 @@ void WindowBatchView::showProgressBar(int maximum)
     // A job without a known length gets a bar without an end: Qt draws it as busy.
     bar->setRange(0, std::max(maximum, 0));
     bar->setValue(0);
+    bar->setFormat(QStringLiteral("0%"));
 }
 
 void WindowBatchView::setProgressPosition(int position)
 {
     QProgressBar* bar = m_window.controls().ProgressBar1;
     // The bar stops at its end; the status column may go on past 100.
-    bar->setValue(std::clamp(position, bar->minimum(), std::max(bar->maximum(), bar->minimum())));
+    const int shown = std::clamp(position, bar->minimum(), std::max(bar->maximum(), bar->minimum()));
+    bar->setValue(shown);
+    // The caption rounds as the job's status does, so the two agree.
+    const int percent = bar->maximum() > 0 ? engine::progressPercent(shown, bar->maximum()) : 0;
+    bar->setFormat(QString::number(percent) + u'%');
 }
 
 void WindowBatchView::showLogButton()
