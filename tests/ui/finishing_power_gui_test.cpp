@@ -107,6 +107,7 @@ private Q_SLOTS:
     void endOfSession();
     void afterDoneActions_data();
     void afterDoneActions();
+    void turnOffAfterABatchWithNothingLeftToDo();
 
 private:
     void addSource(const QString& path);
@@ -338,6 +339,22 @@ void PowerGuardTest::afterDoneActions()
         QCOMPARE(seen.text, message);
         QVERIFY(!seen.windowVisible);
     }
+}
+
+void PowerGuardTest::turnOffAfterABatchWithNothingLeftToDo()
+{
+    addSource(m_short);
+    runBatch();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 60000);
+    QTRY_VERIFY(m_window->controls().startButton->isEnabled());
+    QVERIFY(g_logind->powerRequests().isEmpty());
+
+    m_window->controls().afterDoneBox->setCurrentIndex(2);
+    HideWatcher watcher(m_window.get());
+    runBatch();
+    QTRY_VERIFY(watcher.hidden);
+    QVERIFY(watcher.callsWhenHidden.isEmpty());
+    QTRY_COMPARE(g_logind->powerRequests(), QStringList{QStringLiteral("PowerOff")});
 }
 
 int main(int argc, char* argv[])
