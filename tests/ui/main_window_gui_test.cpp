@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 using kesto::ui::MainWindow;
 
@@ -482,28 +483,32 @@ void MainWindowTest::conversionErrorIsReportedAndProgramGoesOn()
 {
     auto* application = qobject_cast<kesto::ui::Application*>(qApp);
     QVERIFY(application != nullptr);
-    const auto window = createdWindow();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QPushButton button(QStringLiteral("read a time"));
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
 
     int handled = 0;
-    QObject::connect(window->controls().aboutBtn, &QAbstractButton::clicked, window.get(), [&] {
+    QObject::connect(&button, &QAbstractButton::clicked, &button, [&] {
         ++handled;
         kesto::app::timeToSeconds(QStringLiteral("--:--:--"));
         ++handled;  // not reached: the error ends the handler
     });
     BoxAnswerer box(QMessageBox::Ok);
-    QTest::mouseClick(window->controls().aboutBtn, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
     QTRY_VERIFY(box.seen);
     QVERIFY2(box.text.contains(QStringLiteral("--:--:--")), qPrintable(box.text));
     QCOMPARE(handled, 1);
 
-    // The program goes on: the next event is handled as usual.
+    // The program goes on: the next event is handled as usual, and so is an error in a timer.
     BoxAnswerer again(QMessageBox::Ok);
-    QTest::mouseClick(window->controls().aboutBtn, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
     QVERIFY(again.seen);
     QCOMPARE(handled, 2);
-    QVERIFY(window->isVisible());
+    BoxAnswerer fromTimer(QMessageBox::Ok);
+    QTimer::singleShot(0, &button, [] { throw std::runtime_error("tick failed"); });
+    QTRY_VERIFY(fromTimer.seen);
+    QCOMPARE(fromTimer.text, QStringLiteral("tick failed"));
+    QVERIFY(button.isVisible());
 }
 
 int main(int argc, char* argv[])
