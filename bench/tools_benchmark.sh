@@ -84,7 +84,10 @@ header "conversion" "A: topDecoder" "B: ffmpeg"
 job() {
   local label=$1 source=$2 out=$3 codec=$4 channels=$5 rate=$6 bitrate=$7 volume=$8 start=$9 length=${10}
   local a="'$decoder' kesto-tool -y -i '$cache/$source' -ss $start -t $length -acodec $codec -ac $channels -ar $rate"
-  local b="ffmpeg -nostdin -y -ss $start -t $length -i '$cache/$source' -map 0:a:0 -vn -c:a $codec -ac $channels -ar $rate"
+  # "-ss 0" would only cost ffmpeg: on the hour-long FLV it makes its output 8 s per 10 min short.
+  local seek=""
+  [[ $start != 00:00:00 ]] && seek="-ss $start "
+  local b="ffmpeg -nostdin -y $seek-t $length -i '$cache/$source' -map 0:a:0 -vn -c:a $codec -ac $channels -ar $rate"
   a+=" -ab ${bitrate}k -qscale 6 -vol $volume '$work/a.$out'"
   b+=" -b:a ${bitrate}k"
   # -qscale 6 is LAME's algorithmic quality for topDecoder; ffmpeg gets the same setting by its name.
@@ -92,7 +95,10 @@ job() {
   ((volume != 100)) && b+=" -af volume=$(awk -v v="$volume" 'BEGIN { print v / 100 }')"
   b+=" '$work/b.$out'"
   compare "$label" "$runs" "$a" "$b"
+  # Equal jobs give equal outputs: both lengths are shown to prove it.
+  printf '%-34s output %s s | %s s\n' "" "$(length_of "$work/a.$out")" "$(length_of "$work/b.$out")"
 }
+length_of() { ffprobe -v error -show_entries format=duration -of csv=p=0 "$1" 2>/dev/null || echo "?"; }
 job "FLV+MP3 10 min -> MP3 128k"        flv-mp3.flv   mp3 libmp3lame 2 44100 128 100 00:00:00 00:10:00
 job "FLV+AAC 10 min, 5 min span, 150 %" flv-aac.flv   mp3 libmp3lame 2 44100 192 150 00:01:00 00:05:00
 job "MP4 10 min -> M4A (AAC 160k)"      clip.mp4      m4a aac        2 44100 160 100 00:00:00 00:10:00

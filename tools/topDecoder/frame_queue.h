@@ -10,7 +10,8 @@
 namespace kesto::decoder {
 
 // A short queue of encoder-ready frames between the decoding thread and the encoding thread. Bounded,
-// so memory stays flat however long the source is.
+// so memory stays flat however long the source is. A full queue lets the decoding side wait until it
+// is half empty again, so the two threads hand over batches instead of waking each other per frame.
 class FrameQueue {
 public:
     explicit FrameQueue(size_t capacity);
@@ -27,9 +28,12 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_roomMade;
+    std::condition_variable m_frameAdded;
     std::deque<FramePtr> m_frames;
     size_t m_capacity;
+    bool m_pusherWaiting = false;
+    bool m_popperWaiting = false;
     bool m_closed = false;
     bool m_abandoned = false;
 };
