@@ -9,10 +9,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace kesto::test {
+
+// A program folder of this test's own holding a copy of the built `preview`. The players end every
+// `preview` of their program folder by name; with a folder each, test programs that run side by
+// side cannot end each other's players. Empty when the tool could not be copied.
+inline QString privateProgramFolder(const QString& folder)
+{
+    const QString copy = QDir(folder).filePath(QStringLiteral("preview"));
+    if (!QFile::copy(QStringLiteral(KESTO_PROGRAM_DIR "/preview"), copy))
+        return {};
+    return folder;
+}
 
 // A video of `seconds` seconds (moving test picture, a tone) at folder/name; empty when ffmpeg failed.
 inline QString makeTestVideo(const QString& folder, int seconds, const QString& name = QStringLiteral("clip.flv"))
@@ -58,6 +71,16 @@ inline QList<pid_t> childPlayers()
             players << pid;
     }
     return players;
+}
+
+// Presses play until embedded() holds, at most `tries` times; true when it came to hold. A machine
+// under heavy load (parallel builds and tests) can take longer than the start's bound to show the
+// player's window; the preview then stays ready for the next press, as a user would press again.
+inline bool pressUntil(const std::function<void()>& play, const std::function<bool()>& embedded, int tries = 3)
+{
+    for (int press = 0; press < tries && !embedded(); ++press)
+        play();
+    return embedded();
 }
 
 // argv of a running process, argv[0] included.

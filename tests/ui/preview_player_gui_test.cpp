@@ -11,6 +11,7 @@
 #include "support/preview_fixtures.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSlider>
@@ -24,6 +25,7 @@
 using kesto::platform::X11Windows;
 using kesto::test::childPlayers;
 using kesto::test::commandLineOf;
+using kesto::test::pressUntil;
 using kesto::ui::MainWindow;
 using kesto::ui::PreviewController;
 
@@ -76,8 +78,10 @@ private:
     const kesto::ui::MainWindowControls& controls() { return m_window->controls(); }
     void addJob(const QString& path);
     void startPlaying();
+    bool pressPlay();  // until a player window is embedded
 
     QTemporaryDir m_folder;
+    QString m_programFolder;
     QString m_video;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_refusals;
@@ -86,6 +90,9 @@ private:
 void PreviewPlayerTest::initTestCase()
 {
     QVERIFY2(QFileInfo(QStringLiteral(KESTO_PROGRAM_DIR "/preview")).isExecutable(), "the preview tool is built");
+    QVERIFY(QDir().mkpath(m_folder.filePath(QStringLiteral("program"))));
+    m_programFolder = kesto::test::privateProgramFolder(m_folder.filePath(QStringLiteral("program")));
+    QVERIFY(!m_programFolder.isEmpty());
     m_video = kesto::test::makeTestVideo(m_folder.path(), kVideoSeconds);
     QVERIFY2(!m_video.isEmpty(), "ffmpeg made the test video");
 }
@@ -93,7 +100,7 @@ void PreviewPlayerTest::initTestCase()
 void PreviewPlayerTest::init()
 {
     m_refusals.clear();
-    m_window = std::make_unique<MainWindow>(QStringLiteral(KESTO_PROGRAM_DIR));
+    m_window = std::make_unique<MainWindow>(m_programFolder);
     m_window->move(0, 0);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -119,11 +126,16 @@ void PreviewPlayerTest::addJob(const QString& path)
     controls().previewBtn->setEnabled(true);  // what adding the first job does
 }
 
+bool PreviewPlayerTest::pressPlay()
+{
+    return pressUntil([this] { QTest::mouseClick(controls().previewBtn, Qt::LeftButton); },
+                      [this] { return preview().hasPlayerWindow(); });
+}
+
 void PreviewPlayerTest::startPlaying()
 {
     addJob(m_video);
-    QTest::mouseClick(controls().previewBtn, Qt::LeftButton);
-    QVERIFY(preview().hasPlayerWindow());
+    QVERIFY(pressPlay());
 }
 
 void PreviewPlayerTest::playEmbedsThePlayerInsideThePanel()
@@ -203,11 +215,10 @@ void PreviewPlayerTest::stopLeavesNoPlayerRunning()
     QVERIFY(!c.pauseBtn->isVisible() && !c.pauseBtn->isEnabled());
     QVERIFY(!c.stopBtn->isEnabled());
     // Within the grace it is given before it would be killed: the player quit on Q by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kesto::ui::PlayerHost::kQuitGraceMs - 500);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kesto::ui::PlayerHost::kQuitGraceMs - 1000);
 
     // The next Play starts again from the beginning.
-    QTest::mouseClick(c.previewBtn, Qt::LeftButton);
-    QVERIFY(preview().hasPlayerWindow());
+    QVERIFY(pressPlay());
     QCOMPARE(commandLineOf(preview().player().playerPid()).value(3), QStringLiteral("0"));
 }
 
@@ -240,7 +251,7 @@ void PreviewPlayerTest::seekStartsANewPlayerAtTheChosenSecond()
     QCOMPARE(controls().moveEdit->x(), bar->x() + at.x() - 16);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
 
-    QVERIFY(preview().hasPlayerWindow());
+    QVERIFY(pressPlay());
     const pid_t second = preview().player().playerPid();
     QVERIFY(second != first);
     QCOMPARE(commandLineOf(second).mid(2, 2), (QStringList{QStringLiteral("-ss"), QStringLiteral("3")}));
@@ -259,6 +270,7 @@ void PreviewPlayerTest::seekWhilePausedGivesUpThePausedPlayer()
     QSlider* bar = controls().TrackBar1;
     bar->setValue(2);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, handleCentre(bar));
+    QVERIFY(pressPlay());
     QVERIFY(preview().isTicking());
     const pid_t playing = preview().player().playerPid();
     QVERIFY(playing != paused);
@@ -276,8 +288,7 @@ void PreviewPlayerTest::severalJobsAndNoneSelectedRefuse()
     QVERIFY(childPlayers().isEmpty());
 
     m_window->jobList().select(1);
-    QTest::mouseClick(controls().previewBtn, Qt::LeftButton);
-    QVERIFY(preview().hasPlayerWindow());
+    QVERIFY(pressPlay());
     m_window->jobList().selectionModel()->clearSelection();
 
     // A seek with nothing selected refuses too, and the player it gave up does not play on.

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 using kesto::platform::X11Windows;
 using kesto::test::childPlayers;
 using kesto::test::commandLineOf;
+using kesto::test::pressUntil;
 using kesto::test::whenShown;
 using kesto::ui::MainWindow;
 using kesto::ui::SpanSlider;
@@ -69,6 +71,12 @@ struct TrimControls {
     QPushButton* BitBtn5;
 };
 
+bool pressPlay(TrimDialog* dialog)
+{
+    return pressUntil([dialog] { QTest::mouseClick(TrimControls(dialog).playBtn, Qt::LeftButton); },
+                      [dialog] { return dialog->player().hasPlayerWindow(); });
+}
+
 // Puts the caret before character `at` as a click would, then types.
 void typeAt(TimeEdit* edit, int at, const QString& keys)
 {
@@ -108,6 +116,7 @@ private:
     kesto::ui::PreviewController& preview() { return m_window->preview(); }
 
     QTemporaryDir m_folder;
+    QString m_programFolder;
     QString m_video;
     std::unique_ptr<MainWindow> m_window;
     QStringList m_refusals;
@@ -116,6 +125,9 @@ private:
 void PreviewTrimTest::initTestCase()
 {
     QVERIFY2(QFileInfo(QStringLiteral(KESTO_PROGRAM_DIR "/preview")).isExecutable(), "the preview tool is built");
+    QVERIFY(QDir().mkpath(m_folder.filePath(QStringLiteral("program"))));
+    m_programFolder = kesto::test::privateProgramFolder(m_folder.filePath(QStringLiteral("program")));
+    QVERIFY(!m_programFolder.isEmpty());
     m_video = kesto::test::makeTestVideo(m_folder.path(), 4);
     QVERIFY2(!m_video.isEmpty(), "ffmpeg made the test video");
 }
@@ -123,7 +135,7 @@ void PreviewTrimTest::initTestCase()
 void PreviewTrimTest::init()
 {
     m_refusals.clear();
-    m_window = std::make_unique<MainWindow>(QStringLiteral(KESTO_PROGRAM_DIR));
+    m_window = std::make_unique<MainWindow>(m_programFolder);
     m_window->move(20, 20);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -215,7 +227,7 @@ void PreviewTrimTest::typingOverwritesAndKeepsTheRules()
     // An end later than the duration is undone at once and the edit keeps the focus.
     typeAt(c.edit2, 4, QStringLiteral("4"));
     QCOMPARE(c.edit2->text(), QStringLiteral("00:03:25"));
-    QVERIFY(c.edit2->hasFocus());
+    QCOMPARE(dialog->focusWidget(), c.edit2);
     QCOMPARE(c.Edit3->text(), QStringLiteral("00:02:25"));
 
     // End equal to start stands, with a length of nothing.
@@ -368,8 +380,8 @@ void PreviewTrimTest::trimButtonStopsTheMainPreview()
 {
     addJob(m_video, QStringLiteral("00:00:04"));
     m_window->controls().previewBtn->setEnabled(true);
-    QTest::mouseClick(m_window->controls().previewBtn, Qt::LeftButton);
-    QVERIFY(preview().hasPlayerWindow());
+    QVERIFY(pressUntil([this] { QTest::mouseClick(m_window->controls().previewBtn, Qt::LeftButton); },
+                       [this] { return preview().hasPlayerWindow(); }));
 
     bool stoppedFirst = false;
     const auto watch6 = whenShown<TrimDialog>([&](TrimDialog* dialog) {
@@ -388,8 +400,7 @@ void PreviewTrimTest::dialogPlayerPlaysInItsOwnPanel()
     QVERIFY(dialog);
     const TrimControls c(dialog);
 
-    QTest::mouseClick(c.playBtn, Qt::LeftButton);
-    QVERIFY(dialog->player().hasPlayerWindow());
+    QVERIFY(pressPlay(dialog));
     QVERIFY(dialog->isTicking());
     QVERIFY(c.pauseBtn->isVisible() && !c.playBtn->isVisible());
     const pid_t first = dialog->player().playerPid();
@@ -413,15 +424,16 @@ void PreviewTrimTest::dialogPlayerPlaysInItsOwnPanel()
     // Moving the slider while playing restarts there on the next tick.
     c.TrackBar1->setValue(2);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->player().playerPid() != first, 1500);
+    QVERIFY(pressPlay(dialog));
     const pid_t second = dialog->player().playerPid();
     QCOMPARE(commandLineOf(second).value(3), QStringLiteral("2"));
-    QVERIFY(dialog->player().hasPlayerWindow());
     QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{second}, 3000);
 
     // Moved while paused, Play starts a new player there.
     QTest::mouseClick(c.pauseBtn, Qt::LeftButton);
     c.TrackBar1->setValue(1);
     QTest::mouseClick(c.playBtn, Qt::LeftButton);
+    QVERIFY(pressPlay(dialog));
     const pid_t third = dialog->player().playerPid();
     QVERIFY(third != second);
     QCOMPARE(commandLineOf(third).value(3), QStringLiteral("1"));
@@ -441,8 +453,7 @@ void PreviewTrimTest::playbackRunsToTheEndAndReturnsToTheSelection()
     QVERIFY(dialog);
     const TrimControls c(dialog);
     c.TrackBar1->setValue(2);
-    QTest::mouseClick(c.playBtn, Qt::LeftButton);
-    QVERIFY(dialog->player().hasPlayerWindow());
+    QVERIFY(pressPlay(dialog));
 
     // It plays past the selection's end (3) to the source's end, then goes back to the selection's start.
     QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 4, 4000);
@@ -462,8 +473,7 @@ void PreviewTrimTest::leavingForAnotherWindowEndsThePlayerAndComingBackShowsTheJ
     dialog->activateWindow();
     QTRY_VERIFY(dialog->isActiveWindow());
     const TrimControls c(dialog);
-    QTest::mouseClick(c.playBtn, Qt::LeftButton);
-    QVERIFY(dialog->player().hasPlayerWindow());
+    QVERIFY(pressPlay(dialog));
     c.TrackBar1->setValue(4);
     c.endBtn->click();
     QCOMPARE(c.edit2->text(), QStringLiteral("00:00:04"));

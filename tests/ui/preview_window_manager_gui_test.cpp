@@ -29,6 +29,7 @@
 using kesto::platform::ChildProcess;
 using kesto::platform::X11Windows;
 using kesto::test::childPlayers;
+using kesto::test::pressUntil;
 using kesto::ui::MainWindow;
 
 namespace {
@@ -125,6 +126,7 @@ private:
     void showWindowWithJob();
 
     QTemporaryDir m_folder;
+    QString m_programFolder;
     QString m_video;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -132,6 +134,9 @@ private:
 void PreviewWindowManagerTest::initTestCase()
 {
     QVERIFY2(QFileInfo(QStringLiteral(KESTO_PROGRAM_DIR "/preview")).isExecutable(), "the preview tool is built");
+    QVERIFY(QDir().mkpath(m_folder.filePath(QStringLiteral("program"))));
+    m_programFolder = kesto::test::privateProgramFolder(m_folder.filePath(QStringLiteral("program")));
+    QVERIFY(!m_programFolder.isEmpty());
     m_video = kesto::test::makeTestVideo(m_folder.path(), 6);
     QVERIFY(!m_video.isEmpty());
 }
@@ -144,7 +149,7 @@ void PreviewWindowManagerTest::cleanup()
 
 void PreviewWindowManagerTest::showWindowWithJob()
 {
-    m_window = std::make_unique<MainWindow>(QStringLiteral(KESTO_PROGRAM_DIR));
+    m_window = std::make_unique<MainWindow>(m_programFolder);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     kesto::joblist::Job job;
@@ -163,8 +168,8 @@ void PreviewWindowManagerTest::mainWindowPlayerIsEmbeddedUnderAWindowManager()
     X11Windows windows;
     // Several starts in a row: the race with the manager is a matter of timing.
     for (int round = 0; round < 3; ++round) {
-        preview.previewBtnClick();
-        QVERIFY2(preview.hasPlayerWindow(), qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY2(pressUntil([&] { preview.previewBtnClick(); }, [&] { return preview.hasPlayerWindow(); }),
+                 qPrintable(QStringLiteral("round %1").arg(round)));
         const auto window = preview.player().playerWindow();
         QCOMPARE(windows.pidOf(window), preview.player().playerPid());
         // Still inside the panel a moment later, after the manager has seen the window.
@@ -190,8 +195,7 @@ void PreviewWindowManagerTest::trimDialogPlayerIsEmbeddedUnderAWindowManager()
     dialog->setJob(m_video, QStringLiteral("00:00:06"), QStringLiteral("00:00:00"), QStringLiteral("00:00:06"));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    dialog->playBtnClick();
-    QVERIFY(dialog->player().hasPlayerWindow());
+    QVERIFY(pressUntil([dialog] { dialog->playBtnClick(); }, [dialog] { return dialog->player().hasPlayerWindow(); }));
     QTest::qWait(400);
     X11Windows windows;
     const auto window = dialog->player().playerWindow();

@@ -30,7 +30,7 @@ class PlayerHost : public QObject {
     Q_OBJECT
 public:
     static constexpr int kAttemptPauseMs = 50;
-    static constexpr int kQuitGraceMs = 2000;
+    static constexpr int kQuitGraceMs = 3000;
 
     explicit PlayerHost(const QString& programFolder, QObject* parent = nullptr);
     ~PlayerHost() override;
