@@ -109,10 +109,7 @@ void JobListController::addFromDialog()
     dialog.setNameFilters({QString::fromLatin1(kFlashFilter), QString::fromLatin1(kSupportedFilter)});
     dialog.selectNameFilter(QString::fromLatin1(kFlashFilter));
     dialog.setSizeGripEnabled(true);
-    m_openDialog = &dialog;
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    m_openDialog = nullptr;
-    if (chosen)
+    if (dialog.exec() == QDialog::Accepted)
         addFiles(dialog.selectedFiles());
 
     c.listview->setVisible(!m_window.jobList().isEmpty());

@@ -8,8 +8,6 @@
 
 #include <functional>
 
-class QFileDialog;
-
 namespace kesto::ui {
 
 class MainWindow;
@@ -70,8 +68,6 @@ public:
     int clickedJob() const;
 
     OutputNameEditor& nameEditor() { return *m_nameEditor; }
-    // The open dialog while it is shown, for whoever needs to reach it.
-    QFileDialog* openDialog() const { return m_openDialog; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,7 +80,6 @@ private:
 
     MainWindow& m_window;
     OutputNameEditor* m_nameEditor;
-    QFileDialog* m_openDialog = nullptr;
     QPersistentModelIndex m_clickedJob;
     QPoint m_pressPos;
     bool m_fitPending = false;

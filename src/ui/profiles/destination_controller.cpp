@@ -123,10 +123,7 @@ void DestinationController::browseBtnClick()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setDirectory(profiles::namesExistingFolder(box->text()) ? box->text() : QDir::homePath());
-    m_folderDialog = &dialog;
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    m_folderDialog = nullptr;
-    if (!chosen || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString text = box->text();
     profiles::applyBrowsedFolder(QDir::cleanPath(dialog.selectedFiles().constFirst()), text, m_history,

@@ -9,8 +9,6 @@
 
 #include <functional>
 
-class QFileDialog;
-
 namespace kesto::ui {
 
 class MainWindow;
@@ -43,9 +41,6 @@ public:
     // The destination box shows the folder of the job's output path, with its trailing "/".
     void showJobFolder(int row);
 
-    // The folder chooser while it is shown.
-    QFileDialog* folderDialog() const { return m_folderDialog; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -55,7 +50,6 @@ private:
     MainWindow& m_window;
     profiles::DestinationHistory m_history;
     QString m_remembered;
-    QFileDialog* m_folderDialog = nullptr;
 };
 
 }  // namespace kesto::ui
