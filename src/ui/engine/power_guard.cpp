@@ -85,9 +85,11 @@ void PowerGuard::updateConversionState()
 void PowerGuard::watch(QWidget* startButton, QAbstractItemModel* jobs)
 {
     startButton->installEventFilter(this);
-    connect(jobs, &QAbstractItemModel::rowsInserted, this, &PowerGuard::updateConversionState);
-    connect(jobs, &QAbstractItemModel::rowsRemoved, this, &PowerGuard::updateConversionState);
-    connect(jobs, &QAbstractItemModel::modelReset, this, &PowerGuard::updateConversionState);
+    // Queued: the first job's row comes before the start button is enabled for it, and that moment
+    // is no conversion.
+    connect(jobs, &QAbstractItemModel::rowsInserted, this, &PowerGuard::updateConversionState, Qt::QueuedConnection);
+    connect(jobs, &QAbstractItemModel::rowsRemoved, this, &PowerGuard::updateConversionState, Qt::QueuedConnection);
+    connect(jobs, &QAbstractItemModel::modelReset, this, &PowerGuard::updateConversionState, Qt::QueuedConnection);
     updateConversionState();
 }
 
