@@ -25,9 +25,9 @@ export QT_QPA_PLATFORM=xcb
 
 status=0
 echo "== tests (release build)"
-ctest --test-dir build/release --output-on-failure -j 2 -LE gui || status=1
+ctest --test-dir build/release --output-on-failure -j 2 -LE '^gui$' || status=1
 echo "== window tests (release build), one at a time: they share the X server and its keyboard focus"
-ctest --test-dir build/release --output-on-failure -L gui || status=1
+ctest --test-dir build/release --output-on-failure -L '^gui$' || status=1
 echo "== tests without a display (address and undefined-behaviour sanitizers)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j 2 -L nogui || status=1
