@@ -54,6 +54,11 @@ protected:
               video("5.5"), "-ac", "2", "-c:a", "aac", "-c:v", "mpeg4", file("clip.mp4")});
         make({"-f", "lavfi", "-i", "sine=frequency=220:duration=4.5:sample_rate=22050", "-c:a", "libmp3lame",
               file("mono.flv")});
+        // H.264 video, which topDecoder has no decoder for, beside the audio.
+        make({"-f", "lavfi", "-i", "sine=frequency=660:duration=5.5", "-f", "lavfi", "-i", video("5.5"), "-ac", "2",
+              "-c:a", "aac", "-c:v", "libx264", "-preset", "ultrafast", file("h264.flv")});
+        make({"-f", "lavfi", "-i", "sine=frequency=660:duration=5.5", "-f", "lavfi", "-i", video("5.5"), "-ac", "2",
+              "-c:a", "mp2", "-c:v", "libx264", "-preset", "ultrafast", file("clip.ts")});
         make({"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=44100", "-t", "3", "-c:a", "libmp3lame",
               file("silent.flv")});
         // A chirp: no two stretches alike, so a cut that is off by one sample shows.
@@ -100,6 +105,8 @@ TEST_F(TopDecoderConvert, WritesTheSettingsAndSpanAsked)
         {"mp3.flv", "g.ogg", "", "", "", "96k", "vorbis", 2, 44100, 0, 1024},
         {"aac.flv", "h.flac", "flac", "1", "", "", "flac", 1, 44100, 0, 1},
         {"mono.flv", "i.aac", "aac", "", "", "64k", "aac", 1, 22050, 0, 3 * 1024},
+        {"h264.flv", "j.mp3", "libmp3lame", "2", "44100", "128k", "mp3", 2, 44100, 128000, 1152},
+        {"clip.ts", "k.opus", "libopus", "2", "48000", "96k", "opus", 2, 48000, 0, 960},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.output);
@@ -148,7 +155,7 @@ TEST_F(TopDecoderConvert, ConstantBitRateHoldsWhateverTheQualitySetting)
 
 TEST_F(TopDecoderConvert, ProbeReportsTheSourceLength)
 {
-    for (const std::string source : {"mp3.flv", "aac.flv", "clip.mp4", "mono.flv", "quiet.wav"}) {
+    for (const std::string source : {"mp3.flv", "aac.flv", "clip.mp4", "mono.flv", "quiet.wav", "h264.flv", "clip.ts"}) {
         SCOPED_TRACE(source);
         const ToolRun run = runDecoder({"-y", "-i", file(source), "-t", "0.001", file("probe.wav")});
         ASSERT_TRUE(run.exitedWith(0)) << run.output;
@@ -344,3 +351,19 @@ TEST_F(TopDecoderConvert, NamesAndTagsWithTheCallersWordsAreNeverPrinted)
 }
 
 }  // namespace
+
+#if KESTO_TOPDECODER_STATIC
+// A probe is mostly the tool's start-up: it loads the libraries of audio codecs and compression, never
+// those of video codecs, hardware acceleration or network protocols.
+TEST(TopDecoderStartUp, LoadsOnlyWhatAudioNeeds)
+{
+    const ToolRun run = runDecoder({}, RunSettings{std::chrono::seconds(30), {"LD_TRACE_LOADED_OBJECTS=1"}, {}});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    EXPECT_NE(run.output.find("libmp3lame"), std::string::npos) << run.output;
+    for (const char* library : {"libavcodec.so", "libavformat.so", "libx264", "libdav1d", "libva", "libvdpau",
+                                "libOpenCL", "libgnutls", "libxml2", "libssh", "libzmq"}) {
+        EXPECT_EQ(run.output.find(library), std::string::npos) << library << " is loaded:\n" << run.output;
+    }
+    EXPECT_LT(std::count(run.output.begin(), run.output.end(), '\n'), 40) << run.output;
+}
+#endif
