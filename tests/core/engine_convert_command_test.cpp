@@ -112,6 +112,37 @@ TEST(ConvertCommand, TrimLengthPassesItsFirstEightCharacters)
     EXPECT_EQ(arguments.at(arguments.indexOf(QStringLiteral("-t")) + 1), QStringLiteral("00:02:00"));
 }
 
+TEST(ConvertCommand, SpanToTheSourcesEndKeepsTheProbedHundredths)
+{
+    struct {
+        const char* what;
+        const char* start;
+        const char* length;
+        const char* exact;
+        const char* expected;
+    } const cases[] = {
+        {"untrimmed", "00:00:00", "00:05:00", "00:05:00.75", "00:05:00.75"},
+        {"start moved, end at the source's end", "00:01:10", "00:03:50", "00:05:00.75", "00:03:50.75"},
+        {"end moved before the source's end", "00:01:10", "00:02:00", "00:05:00.75", "00:02:00"},
+        {"a whole-second source", "00:00:00", "00:05:00", "00:05:00.00", "00:05:00"},
+        {"no hundredths probed", "00:00:00", "00:05:00", "", "00:05:00"},
+        {"a length over an hour", "00:00:30", "01:59:30", "02:00:00.04", "01:59:30.04"},
+    };
+    for (const auto& c : cases) {
+        joblist::JobList jobs;
+        joblist::Job job = talkJob(QStringLiteral("/nonexistent-out/talk.mp3"));
+        job.record.durationText = QString::fromUtf8(c.exact).left(8);
+        if (job.record.durationText.isEmpty())
+            job.record.durationText = QStringLiteral("00:05:00");
+        job.record.exactDurationText = QString::fromUtf8(c.exact);
+        job.record.trimStart = QString::fromUtf8(c.start);
+        job.record.trimLength = QString::fromUtf8(c.length);
+        jobs.addJob(job);
+        const QStringList arguments = buildConvertCommand(jobs, 0)->arguments();
+        EXPECT_EQ(arguments.at(arguments.indexOf(QStringLiteral("-t")) + 1), QString::fromUtf8(c.expected)) << c.what;
+    }
+}
+
 TEST(ConvertCommand, TakenOutputGetsMinusOneUntilFree)
 {
     QTemporaryDir folder;

@@ -39,7 +39,7 @@ QString run(const QString& program, const QStringList& arguments)
 }
 
 // A video with a sine tone, seconds long.
-void makeClip(const QString& path, int seconds)
+void makeClip(const QString& path, double seconds)
 {
     const QString length = QString::number(seconds);
     run(QStringLiteral("ffmpeg"),
@@ -141,7 +141,7 @@ TEST_F(RealTool, BatchConvertsEveryJobInOrderThroughPercentagesToDone)
 {
     makeClip(clip(QStringLiteral("long.flv")), 90);
     makeClip(clip(QStringLiteral("short.flv")), 3);
-    makeClip(clip(QStringLiteral("third.flv")), 5);
+    makeClip(clip(QStringLiteral("third.flv")), 5.6);
     probe(clip(QStringLiteral("long.flv")));
     probe(clip(QStringLiteral("short.flv")));
     probe(clip(QStringLiteral("third.flv")));
@@ -171,7 +171,8 @@ TEST_F(RealTool, BatchConvertsEveryJobInOrderThroughPercentagesToDone)
     EXPECT_EQ(facts.codec, QStringLiteral("mp3"));
     EXPECT_NEAR(facts.seconds, 90.0, 0.5);
     EXPECT_NEAR(audioOf(out(QStringLiteral("short.mp3"))).seconds, 3.0, 0.3);
-    EXPECT_NEAR(audioOf(out(QStringLiteral("third.mp3"))).seconds, 5.0, 0.3);
+    // Untrimmed, to the end: the last fraction of a second is kept.
+    EXPECT_NEAR(audioOf(out(QStringLiteral("third.mp3"))).seconds, 5.6, 0.1);
     EXPECT_TRUE(m_view.log.contains(QStringLiteral("global")));
     EXPECT_TRUE(m_batch.isIdle());
     EXPECT_TRUE(m_view.startEnabled);

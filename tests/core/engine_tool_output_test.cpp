@@ -79,20 +79,23 @@ TEST(ToolOutput, ProbeDurationAndRefusal)
     struct {
         const char* output;
         const char* duration;
+        const char* exact;  // "" for none
         bool refused;
     } const cases[] = {
-        {"Input #0, flv:\n  Duration: 00:03:25.50, start: 0.000000, bitrate: 64 kb/s\n", "00:03:25", false},
-        {"  Duration: 00:00:00.04, start: 0.000000\n", "00:00:00", true},
-        {"  Duration: 00:03:25.50\nError: Unable to open output: Unsupported thing\n", "00:03:25", true},
-        {"  Duration: 00:00:07.00\nUnsupported codec\n", "00:00:07", true},
-        {"  Duration: 01:00:00.00\nno such file\n", "01:00:00", true},
-        {"Input #0, flv:\n", "--:--:--", true},
+        {"Input #0, flv:\n  Duration: 00:03:25.50, start: 0.000000, bitrate: 64 kb/s\n", "00:03:25", "00:03:25.50", false},
+        {"  Duration: 00:00:00.04, start: 0.000000\n", "00:00:00", "00:00:00.04", true},
+        {"  Duration: 00:03:25.50\nError: Unable to open output: Unsupported thing\n", "00:03:25", "00:03:25.50", true},
+        {"  Duration: 00:00:07.00\nUnsupported codec\n", "00:00:07", "00:00:07.00", true},
+        {"  Duration: 01:00:00.00\nno such file\n", "01:00:00", "01:00:00.00", true},
+        {"Input #0, flv:\n", "--:--:--", "", true},
+        {"  Duration: 00:07:5\n", "00:07:5\n", "", false},
     };
     for (const auto& c : cases) {
         const QString output = QString::fromUtf8(c.output);
         const QString duration = durationTextOf(output);
         EXPECT_EQ(duration, QString::fromUtf8(c.duration)) << c.output;
         EXPECT_EQ(probeRefuses(duration, output), c.refused) << c.output;
+        EXPECT_EQ(exactDurationTextOf(output).value_or(QString()), QString::fromUtf8(c.exact)) << c.output;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "joblist/job_list.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace kesto::engine {
@@ -35,6 +36,38 @@ QString channelCountFor(const QString& channelsText)
         return {};
     // Five-point-one sound has six channels.
     return channelsText.front() == u'5' ? QStringLiteral("6") : QString(channelsText.front());
+}
+
+// Hundredths of a second in "hh:mm:ss" or "hh:mm:ss.cc"; nothing for any other text.
+std::optional<qint64> hundredthsOf(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d\\d):(\\d\\d):(\\d\\d)(?:\\.(\\d\\d))?$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 seconds = match.captured(1).toLongLong() * 3600 + match.captured(2).toLongLong() * 60
+                           + match.captured(3).toLongLong();
+    return seconds * 100 + match.captured(4).toLongLong();
+}
+
+// The span's length for -t. The probed length the job keeps is cut to whole seconds, so a span
+// running to the source's end would lose its last fraction of a second: it gets the exact length.
+QString spanLengthText(const joblist::JobRecord& record)
+{
+    const QString length = record.trimLength.left(8);
+    const std::optional<qint64> start = hundredthsOf(record.trimStart);
+    const std::optional<qint64> lengthHundredths = hundredthsOf(length);
+    const std::optional<qint64> whole = hundredthsOf(record.durationText);
+    const std::optional<qint64> exact = hundredthsOf(record.exactDurationText);
+    if (!start || !lengthHundredths || !whole || !exact || *start + *lengthHundredths < *whole
+        || *exact - *start <= *lengthHundredths)
+        return length;
+    const qint64 rest = *exact - *start;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(rest / 360000, 2, 10, QLatin1Char('0'))
+        .arg(rest / 6000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(rest / 100 % 60, 2, 10, QLatin1Char('0'))
+        .arg(rest % 100, 2, 10, QLatin1Char('0'));
 }
 
 bool freeOutputPath(joblist::JobList& jobs, int row)
@@ -75,7 +108,7 @@ std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row)
     command.add(QString::fromLatin1(app::kToolMarker)).add(QStringLiteral("-y"));
     command.add(QStringLiteral("-i")).addPath(record.sourcePath);
     command.add(QStringLiteral("-ss")).add(record.trimStart);
-    command.add(QStringLiteral("-t")).add(record.trimLength.left(8));
+    command.add(QStringLiteral("-t")).add(spanLengthText(record));
     command.add(QStringLiteral("-acodec")).add(codecFor(record.encoder()));
     command.add(QStringLiteral("-ac")).add(channelCountFor(record.channelsText()));
     const std::optional<QString> rate = numberBefore(record.sampleRateText(), QLatin1StringView("Hz"));

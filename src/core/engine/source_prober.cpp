@@ -103,10 +103,12 @@ SourceProber::Result SourceProber::probeSource(const QString& fileName, const QS
 
     const QString text = lastChunkText(output);
     QString durationText = QStringLiteral("--:--:--");
+    std::optional<QString> exactDurationText;
     if (!text.isEmpty() || timedOut) {
         if (!text.isEmpty()) {
             m_host.appendToLog(text);
             durationText = durationTextOf(text);
+            exactDurationText = exactDurationTextOf(text);
         }
         if (timedOut || probeRefuses(durationText, text)) {
             m_host.showRefusal(QStringLiteral("Video or audio file: \"") + fullPath
@@ -114,11 +116,12 @@ SourceProber::Result SourceProber::probeSource(const QString& fileName, const QS
             return Result::Refused;
         }
     }
-    addJob(fullPath, durationText, settingsFile);
+    addJob(fullPath, durationText, exactDurationText.value_or(QString()), settingsFile);
     return Result::Added;
 }
 
-void SourceProber::addJob(const QString& fullPath, const QString& durationText, const QString& settingsFile)
+void SourceProber::addJob(const QString& fullPath, const QString& durationText, const QString& exactDurationText,
+                          const QString& settingsFile)
 {
     joblist::Job job;
     job.caption = QFileInfo(fullPath).fileName();
@@ -137,6 +140,8 @@ void SourceProber::addJob(const QString& fullPath, const QString& durationText, 
     joblist::JobRecord& record = job.record;
     record.sourcePath = fullPath;
     record.durationText = durationText;
+    if (exactDurationText.startsWith(durationText))
+        record.exactDurationText = exactDurationText;
     record.trimStart = QStringLiteral("00:00:00");
     record.trimLength = durationText;
     record.setProfileName(m_host.selectedProfileItem());

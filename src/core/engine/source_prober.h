@@ -37,7 +37,8 @@ public:
     static QString fileSizeText(qint64 bytes);
 
 private:
-    void addJob(const QString& fullPath, const QString& durationText, const QString& settingsFile);
+    void addJob(const QString& fullPath, const QString& durationText, const QString& exactDurationText,
+                const QString& settingsFile);
 
     ProbeHost& m_host;
     ToolChannel& m_prober;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/tool_output.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 namespace kesto::engine {
@@ -33,6 +35,15 @@ QString durationTextOf(const QString& probeOutput)
 {
     const qsizetype at = probeOutput.indexOf(QLatin1StringView("Duration:"));
     return at < 0 ? unknownDuration : probeOutput.mid(at + 10, 8);
+}
+
+std::optional<QString> exactDurationTextOf(const QString& probeOutput)
+{
+    static const QRegularExpression pattern(QStringLiteral("Duration: (\\d\\d:[0-5]\\d:[0-5]\\d\\.\\d\\d)"));
+    const QRegularExpressionMatch match = pattern.match(probeOutput);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
 }
 
 bool probeRefuses(const QString& durationText, const QString& probeOutput)

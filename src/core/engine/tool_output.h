@@ -17,6 +17,9 @@ QString lastChunkText(const QByteArray& output);
 // The eight characters behind the first "Duration: ", or "--:--:--" when there is none.
 QString durationTextOf(const QString& probeOutput);
 
+// The probe's length with its hundredths, "hh:mm:ss.cc", or nothing when it printed none.
+std::optional<QString> exactDurationTextOf(const QString& probeOutput);
+
 // Whether the probe refuses a source: no length, a zero length, or one of the probe's error words.
 bool probeRefuses(const QString& durationText, const QString& probeOutput);
 

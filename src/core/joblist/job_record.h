@@ -24,6 +24,7 @@ public:
 
     QString sourcePath;    // full path, never changed
     QString durationText;  // "hh:mm:ss" from the probe, or "--:--:--"
+    QString exactDurationText;  // "hh:mm:ss.cc" from the probe, or empty when it printed none
     QString trimStart = QStringLiteral("00:00:00");
     QString trimLength;
     int volumePercent = 100;
