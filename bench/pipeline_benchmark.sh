@@ -8,42 +8,23 @@
 #   bench/pipeline_benchmark.sh [PROGRAM_FOLDER] [ROUNDS]
 #
 # PROGRAM_FOLDER defaults to build/release/program; ROUNDS (default 3) runs of each, medians shown.
-# The corpus is the one bench/tools_benchmark.sh uses, kept in the same cache folder
-# (KESTO_BENCH_CACHE, default ~/.cache/kesto-bench) and made here the same way when it is missing:
-# FLV with MP3, FLV with AAC, an hour-long mono FLV, an MP4.
+# The corpus is bench/corpus.sh's, shared with bench/tools_benchmark.sh: FLV with MP3, FLV with
+# AAC, an hour-long mono FLV, an MP4.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/release/program}
 rounds=${2:-3}
-cache=${KESTO_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kesto-bench}
 program=$(cd "$program" && pwd)
 [[ -x $program/kesto-convert && -x $program/topDecoder ]] || { echo "no kesto-convert/topDecoder in $program" >&2; exit 2; }
 for tool in ffmpeg ffprobe /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh --test)" >&2; exit 2; }
 done
 
-mkdir -p "$cache"
 work=$(mktemp -d /tmp/kesto-pipeline-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/home"
 
-# The shared corpus; the recipes are those of bench/tools_benchmark.sh, so that either script finds
-# what the other made.
-make_source() {
-  local name=$1; shift
-  [[ -s "$cache/$name" ]] && return
-  echo "making $name ..." >&2
-  ffmpeg -nostdin -v error -y "$@" "$cache/$name.part.${name##*.}"
-  mv "$cache/$name.part.${name##*.}" "$cache/$name"
-}
-make_source flv-mp3.flv -f lavfi -i "sine=frequency=440:duration=600" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
-  -ac 2 -c:a libmp3lame -b:a 128k -c:v flv1 -b:v 300k
-make_source flv-aac.flv -f lavfi -i "sine=frequency=330:duration=600" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
-  -ac 2 -c:a aac -b:a 128k -c:v libx264 -preset ultrafast -b:v 300k
-make_source hour-mono.flv -f lavfi -i "sine=frequency=220:duration=3600" -f lavfi -i "testsrc=size=160x120:rate=5:duration=3600" \
-  -ac 1 -c:a libmp3lame -b:a 64k -c:v flv1 -b:v 50k
-make_source clip.mp4 -f lavfi -i "sine=frequency=550:duration=600:sample_rate=48000" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
-  -ac 2 -c:a aac -b:a 160k -c:v libx264 -preset ultrafast -b:v 300k
+source bench/corpus.sh
 
 files=("$cache"/flv-mp3.flv "$cache"/flv-aac.flv "$cache"/hour-mono.flv "$cache"/clip.mp4)
 audio_seconds=$(for f in "${files[@]}"; do ffprobe -v error -show_entries format=duration -of csv=p=0 "$f"; done |

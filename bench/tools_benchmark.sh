@@ -15,7 +15,6 @@ cd "$(dirname "$0")/.."
 
 program_dir=${1:-build/release/program}
 decoder="$program_dir/topDecoder"
-cache=${KESTO_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kesto-bench}
 runs=${KESTO_BENCH_RUNS:-3}
 probes=${KESTO_BENCH_PROBES:-15}
 
@@ -24,26 +23,10 @@ for tool in ffmpeg ffprobe /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh --test)" >&2; exit 2; }
 done
 
-mkdir -p "$cache"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# --- the corpus: made once, kept in the cache folder ---------------------------------------------
-make_source() {
-  local name=$1; shift
-  [[ -s "$cache/$name" ]] && return
-  echo "making $name ..." >&2
-  ffmpeg -nostdin -v error -y "$@" "$cache/$name.part.${name##*.}"
-  mv "$cache/$name.part.${name##*.}" "$cache/$name"
-}
-make_source flv-mp3.flv -f lavfi -i "sine=frequency=440:duration=600" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
-  -ac 2 -c:a libmp3lame -b:a 128k -c:v flv1 -b:v 300k
-make_source flv-aac.flv -f lavfi -i "sine=frequency=330:duration=600" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
-  -ac 2 -c:a aac -b:a 128k -c:v libx264 -preset ultrafast -b:v 300k
-make_source hour-mono.flv -f lavfi -i "sine=frequency=220:duration=3600" -f lavfi -i "testsrc=size=160x120:rate=5:duration=3600" \
-  -ac 1 -c:a libmp3lame -b:a 64k -c:v flv1 -b:v 50k
-make_source clip.mp4 -f lavfi -i "sine=frequency=550:duration=600:sample_rate=48000" -f lavfi -i "testsrc=size=320x240:rate=15:duration=600" \
-  -ac 2 -c:a aac -b:a 160k -c:v libx264 -preset ultrafast -b:v 300k
+source bench/corpus.sh
 
 # --- measuring -----------------------------------------------------------------------------------
 # One run: "wall cpu peak_kB" of the whole process.
