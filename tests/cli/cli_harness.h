@@ -145,6 +145,23 @@ private:
     QTemporaryDir m_root;
 };
 
+// A suite whose media are made once (in its SetUpTestSuite, into s_media) for all its tests, each
+// test running in a sandbox of its own.
+template <typename Suite>
+class SharedMediaTest : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+
+    static QString media(const QString& name) { return s_media->media(name); }
+
+    CliSandbox m_box;
+    static inline CliSandbox* s_media = nullptr;
+};
+
 // What an audio file holds: its first audio stream's settings and the level of its decoded samples.
 struct AudioFacts {
     bool readable = false;

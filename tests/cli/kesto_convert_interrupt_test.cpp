@@ -82,7 +82,7 @@ QStringList leftOver(const CliSandbox& box)
     return left;
 }
 
-class KestoConvertInterruptTest : public ::testing::Test {
+class KestoConvertInterruptTest : public SharedMediaTest<KestoConvertInterruptTest> {
 protected:
     static void SetUpTestSuite()
     {
@@ -96,19 +96,7 @@ protected:
                            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                             QStringLiteral("sine=f=330:d=2"), QStringLiteral("-c:a"), QStringLiteral("aac")});
     }
-    static void TearDownTestSuite()
-    {
-        delete s_media;
-        s_media = nullptr;
-    }
-
-    static QString media(const QString& name) { return s_media->media(name); }
-
-    CliSandbox m_box;
-    static CliSandbox* s_media;
 };
-
-CliSandbox* KestoConvertInterruptTest::s_media = nullptr;
 
 TEST_F(KestoConvertInterruptTest, CtrlCDuringAConversionEndsTheConverterAndReportsTheJobs)
 {

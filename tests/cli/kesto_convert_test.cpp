@@ -10,7 +10,7 @@
 namespace kesto::test {
 namespace {
 
-class KestoConvertTest : public ::testing::Test {
+class KestoConvertTest : public SharedMediaTest<KestoConvertTest> {
 protected:
     static void SetUpTestSuite()
     {
@@ -31,19 +31,7 @@ protected:
             garbage.append(char((i * 7919) % 251));
         CliSandbox::writeFile(s_media->media(QStringLiteral("corrupt.flv")), garbage);
     }
-    static void TearDownTestSuite()
-    {
-        delete s_media;
-        s_media = nullptr;
-    }
-
-    static QString media(const QString& name) { return s_media->media(name); }
-
-    CliSandbox m_box;
-    static CliSandbox* s_media;
 };
-
-CliSandbox* KestoConvertTest::s_media = nullptr;
 
 TEST_F(KestoConvertTest, BatchWithACorruptFileConvertsTheOthersAndSaysSo)
 {
