@@ -59,8 +59,11 @@ std::string streamLine(const AVStream* stream)
         break;
     }
     case AVMEDIA_TYPE_VIDEO:
-        line += format("Video: %s, %dx%d", avcodec_get_name(parameters->codec_id), parameters->width,
-                       parameters->height);
+        // Video is never decoded, so its size is known only where the container states it.
+        line += format("Video: %s", avcodec_get_name(parameters->codec_id));
+        if (parameters->width > 0 && parameters->height > 0) {
+            line += format(", %dx%d", parameters->width, parameters->height);
+        }
         break;
     default: {
         const char* type = av_get_media_type_string(parameters->codec_type);
