@@ -19,6 +19,7 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void seekWhilePausedGivesUpThePausedPlayer();
     void severalJobsAndNoneSelectedRefuse();
     void clearResetsThePreviewAndEndsThePlayer();
+    void timersRunWhileThePlayerIsLookedFor();
+    void playerLetGoOfWhileLookedForIsGivenUp();
 
 private:
     PreviewController& preview() { return m_window->preview(); }
@@ -321,6 +324,34 @@ void PreviewPlayerTest::clearResetsThePreviewAndEndsThePlayer()
     QVERIFY(!c.pauseBtn->isVisible() && !c.pauseBtn->isEnabled());
     QVERIFY(!c.stopBtn->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+}
+
+void PreviewPlayerTest::timersRunWhileThePlayerIsLookedFor()
+{
+    addJob(m_video);
+    // A batch's tick, a repaint: the window goes on living while Play waits for the player's window.
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    timer.start();
+    QVERIFY(pressPlay());
+    QVERIFY2(ticks > 0, "no timer ran while the player's window was looked for");
+}
+
+void PreviewPlayerTest::playerLetGoOfWhileLookedForIsGivenUp()
+{
+    addJob(m_video);
+    // What the computer going to sleep does while Play still looks for the window.
+    QTimer::singleShot(0, this, [this] { preview().quitPlayer(); });
+    QTest::mouseClick(controls().previewBtn, Qt::LeftButton);
+    QVERIFY(!preview().hasPlayerWindow());
+    QVERIFY(!preview().isTicking());
+    QVERIFY(controls().previewBtn->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kesto::ui::PlayerHost::kQuitGraceMs + 2000);
+
+    // Nothing is left over: the next Play plays.
+    QVERIFY(pressPlay());
 }
 
 int main(int argc, char* argv[])

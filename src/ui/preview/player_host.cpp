@@ -7,7 +7,7 @@
 #include "platform/process_killer.h"
 
 #include <QDateTime>
-#include <QThread>
+#include <QEventLoop>
 #include <QWidget>
 
 namespace kesto::ui {
@@ -61,11 +61,14 @@ bool PlayerHost::startPlayer(const QString& source, int second, QWidget* panel, 
     if (program.isEmpty() || !player->start(program, command.arguments(), platform::ChildStreams{}))
         return false;
     m_player = std::move(player);
+    const platform::ChildProcess* started = m_player.get();
 
     platform::X11Windows::WindowId found = 0;
     for (int attempt = 0; attempt < attempts && !found; ++attempt) {
         found = m_windows.findTopLevelWindow(kPlayerTitle, m_player->pid());
-        QThread::msleep(kAttemptPauseMs);
+        waitKeepingTheWindowAlive(kAttemptPauseMs);
+        if (m_player.get() != started)
+            return false;  // let go of while we waited (the computer going to sleep, the window closing)
         if (!found && !m_player->isRunning())
             break;  // it ended without a window: looking on cannot find one
     }
@@ -82,6 +85,15 @@ bool PlayerHost::startPlayer(const QString& source, int second, QWidget* panel, 
     }
     m_window = found;
     return true;
+}
+
+void PlayerHost::waitKeepingTheWindowAlive(int milliseconds)
+{
+    // The windows keep painting and timers keep running (a batch goes on converting); clicks and
+    // keys wait until the player's window is found or given up on, as they would in a blocking wait.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PlayerHost::sendKey(char key)

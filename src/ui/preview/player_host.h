@@ -38,6 +38,7 @@ public:
     // Ends every player of the program folder, starts one for source at second and looks for its
     // window (`attempts` looks, 50 ms apart), then embeds the window so that it fills panel.
     // True when a window was embedded; on false nothing is shown and no player of ours is left.
+    // While it looks, the application paints and runs its timers; user input waits.
     bool startPlayer(const QString& source, int second, QWidget* panel, int attempts, const QString& tail);
 
     bool hasPlayerWindow() const { return m_window != 0; }
@@ -67,6 +68,7 @@ private:
     };
 
     void reapRetired();
+    static void waitKeepingTheWindowAlive(int milliseconds);
 
     QString m_programFolder;
     platform::X11Windows m_windows;
