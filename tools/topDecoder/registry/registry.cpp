@@ -130,8 +130,8 @@ const AVOutputFormat* av_muxer_iterate(void** position)
     return nextEntry(muxers, position);
 }
 
-// The protocols a URL may be opened with: the file protocol, unless the lists rule it out. The
-// caller frees the list.
+// The protocols a URL may be opened with: the file protocol, unless the lists rule it out (an
+// empty list rules nothing out). The caller frees the list.
 const URLProtocol** ffurl_get_protocols(const char* whitelist, const char* blacklist)
 {
     auto* list = static_cast<const URLProtocol**>(av_calloc(2, sizeof(URLProtocol*)));
@@ -139,7 +139,9 @@ const URLProtocol** ffurl_get_protocols(const char* whitelist, const char* black
         return nullptr;
     }
     const URLProtocol* file = &ff_file_protocol;
-    if ((!whitelist || av_match_name(file->name, whitelist)) && (!blacklist || !av_match_name(file->name, blacklist))) {
+    const bool allowed = !whitelist || !*whitelist || av_match_name(file->name, whitelist);
+    const bool barred = blacklist && *blacklist && av_match_name(file->name, blacklist);
+    if (allowed && !barred) {
         list[0] = file;
     }
     return list;
