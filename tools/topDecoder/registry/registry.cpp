@@ -86,7 +86,7 @@ bool hasName(const AVCodec* codec, const char* name)
     return name && std::strcmp(codec->name, name) == 0;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
@@ -159,7 +159,8 @@ int ff_gnutls_init()
     return 0;
 }
 
-void ff_gnutls_deinit() {}
+void ff_gnutls_deinit()
+{ }
 
 // Asked of an opened H.264 decoder only, and there is none.
 int avpriv_h264_has_num_reorder_frames(AVCodecContext*)
@@ -218,4 +219,4 @@ int av_hwframe_transfer_data(AVFrame*, const AVFrame*, int)
     return AVERROR(ENOSYS);
 }
 
-} // extern "C"
+}  // extern "C"

@@ -11,8 +11,7 @@ int main()
 {
     void* position = nullptr;
     while (const AVCodec* codec = av_codec_iterate(&position)) {
-        std::printf("codec %s %d %d\n", codec->name, static_cast<int>(codec->type),
-                    av_codec_is_encoder(codec) ? 1 : 0);
+        std::printf("codec %s %d %d\n", codec->name, static_cast<int>(codec->type), av_codec_is_encoder(codec) ? 1 : 0);
     }
     position = nullptr;
     while (const AVCodecParser* parser = av_parser_iterate(&position)) {
