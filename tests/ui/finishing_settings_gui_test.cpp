@@ -11,6 +11,7 @@
 #include "support/next_dialog.h"
 #include "support/screenshot.h"
 #include "support/temporary_home.h"
+#include "support/window_test_main.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -612,12 +613,7 @@ void SettingsDialogTest::screenshot()
 
 int main(int argc, char* argv[])
 {
-    kesto::test::TemporaryHome home;
-    home.apply();
-    g_home = &home;
-    kesto::ui::Application application(argc, argv);
-    SettingsDialogTest test;
-    return QTest::qExec(&test, argc, argv);
+    return kesto::test::runInTemporaryHome<SettingsDialogTest>(argc, argv, g_home);
 }
 
 #include "finishing_settings_gui_test.moc"

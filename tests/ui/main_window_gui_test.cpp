@@ -7,6 +7,7 @@
 #include "auxiliary/log_window.h"
 #include "joblist/job_list.h"
 #include "support/temporary_home.h"
+#include "support/window_test_main.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -513,12 +514,7 @@ void MainWindowTest::conversionErrorIsReportedAndProgramGoesOn()
 
 int main(int argc, char* argv[])
 {
-    kesto::test::TemporaryHome home;
-    home.apply();
-    g_home = &home;
-    kesto::ui::Application application(argc, argv);
-    MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return kesto::test::runInTemporaryHome<MainWindowTest>(argc, argv, g_home);
 }
 
 #include "main_window_gui_test.moc"

@@ -13,6 +13,7 @@
 #include "joblist/output_name_editor.h"
 #include "preview/preview_controller.h"
 #include "support/temporary_home.h"
+#include "support/window_test_main.h"
 #include "support/window_test_support.h"
 
 #include <QComboBox>
@@ -549,12 +550,7 @@ void WindowJobListTest::jobWithoutBitRateNumberStopsBeforeTheQuality()
 
 int main(int argc, char* argv[])
 {
-    kesto::test::TemporaryHome home;
-    home.apply();
-    g_home = &home;
-    kesto::ui::Application application(argc, argv);
-    WindowJobListTest test;
-    return QTest::qExec(&test, argc, argv);
+    return kesto::test::runInTemporaryHome<WindowJobListTest>(argc, argv, g_home);
 }
 
 #include "window_job_list_gui_test.moc"

@@ -7,6 +7,7 @@
 #include "joblist/job_list_controller.h"
 #include "profiles/destination_controller.h"
 #include "support/temporary_home.h"
+#include "support/window_test_main.h"
 #include "support/window_test_support.h"
 
 #include <QComboBox>
@@ -330,12 +331,7 @@ void WindowOutputSettingsTest::browseAndOpen()
 
 int main(int argc, char* argv[])
 {
-    kesto::test::TemporaryHome home;
-    home.apply();
-    g_home = &home;
-    kesto::ui::Application application(argc, argv);
-    WindowOutputSettingsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return kesto::test::runInTemporaryHome<WindowOutputSettingsTest>(argc, argv, g_home);
 }
 
 #include "window_output_settings_gui_test.moc"
