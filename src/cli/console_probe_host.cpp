@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/console_probe_host.h"
 
-#include "cli/signal_watcher.h"
+#include "platform/signal_watcher.h"
 
 #include <cstdio>
 
 namespace kesto::cli {
+
+using platform::SignalWatcher;
 
 ConsoleProbeHost::ConsoleProbeHost(const QString& profileName, int qualityIndex, const QString& destinationText)
     : m_profileName(profileName), m_qualityIndex(qualityIndex), m_destinationText(destinationText)

@@ -7,7 +7,7 @@
 #include "cli/interruptible_channel.h"
 #include "cli/output_name.h"
 #include "cli/progress_display.h"
-#include "cli/signal_watcher.h"
+#include "platform/signal_watcher.h"
 #include "engine/batch_driver.h"
 #include "engine/source_prober.h"
 #include "joblist/job_list.h"

@@ -13,9 +13,13 @@ namespace kesto::joblist {
 class JobList;
 }
 
+namespace kesto::platform {
+class SignalWatcher;
+}
+
 namespace kesto::cli {
 
-class SignalWatcher;
+using platform::SignalWatcher;
 
 // One run of kesto-convert: the files are probed and become jobs as the desktop program adds
 // them, then the batch converts them one after the other; a summary ends it.

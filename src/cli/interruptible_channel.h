@@ -14,7 +14,7 @@ namespace kesto::cli {
 // itself; only a child that is still there after a grace period is killed outright.
 class InterruptibleChannel : public engine::ToolChannel {
 public:
-    static constexpr int kStopGraceMs = 3000;
+    static constexpr int kStopGraceMs = engine::kToolStopGraceMs;
 
     explicit InterruptibleChannel(platform::PipeToolChannel& channel) : m_channel(channel) {}
 
@@ -24,7 +24,8 @@ public:
     bool isRunning() override { return m_channel.isRunning(); }
     bool waitForExit(int msecs) override;
     int exitStatus() const override { return m_channel.exitStatus(); }
-    void kill() override;
+    void terminate() override { m_channel.terminate(); }
+    void kill() override { engine::stopTool(m_channel, kStopGraceMs); }
 
 private:
     platform::PipeToolChannel& m_channel;

@@ -4,7 +4,7 @@
 #include "app/product.h"
 #include "cli/command_line.h"
 #include "cli/convert_session.h"
-#include "cli/signal_watcher.h"
+#include "platform/signal_watcher.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("kesto-convert"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kesto::app::kVersion));
     // Installed first, so that an interrupt at any later point ends the tools this run started.
-    kesto::cli::SignalWatcher signalWatcher;
+    kesto::platform::SignalWatcher signalWatcher;
 
     kesto::cli::CommandLine commandLine = kesto::cli::parseCommandLine(QCoreApplication::arguments());
     switch (commandLine.action) {

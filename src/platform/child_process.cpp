@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -24,14 +25,42 @@ namespace kesto::platform {
 
 namespace {
 
+// Every child started here and not reaped yet, with its program's file name. A pid is signalled
+// only while it is in this list, and leaves it in the same locked step that reaps it, so a signal
+// can never reach a process that took over the number of a reaped child.
+struct StartedChild {
+    pid_t pid;
+    QString name;
+};
+std::mutex childrenMutex;
+std::vector<StartedChild> startedChildren;
 // Children forgotten while they still ran: waited for without blocking until they are gone.
-std::mutex releasedMutex;
 std::vector<pid_t> releasedChildren;
 
 void addReleased(pid_t pid)
 {
-    const std::lock_guard lock(releasedMutex);
+    const std::lock_guard lock(childrenMutex);
     releasedChildren.push_back(pid);
+}
+
+// With childrenMutex held.
+void forgetStarted(pid_t pid)
+{
+    std::erase_if(startedChildren, [pid](const StartedChild& child) { return child.pid == pid; });
+}
+
+// With childrenMutex held: whether the child has ended, without reaping it.
+bool hasExited(pid_t pid)
+{
+    siginfo_t info{};
+    const int rc = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    return (rc == 0 && info.si_pid == pid) || (rc < 0 && errno == ECHILD);
+}
+
+void signalGroup(pid_t pid, int signalNumber)
+{
+    ::kill(-pid, signalNumber);
+    ::kill(pid, signalNumber);  // in case it left its group
 }
 
 void sleepMilliseconds(int msecs)
@@ -136,6 +165,8 @@ bool ChildProcess::start(const QString& program, const QStringList& arguments, c
         return false;
     }
     m_pid = pid;
+    const std::lock_guard lock(childrenMutex);
+    startedChildren.push_back({pid, QFileInfo(program).fileName()});
     return true;
 }
 
@@ -152,12 +183,15 @@ bool ChildProcess::isRunning()
     if (m_pid <= 0)
         return false;
     int status = 0;
+    const std::lock_guard lock(childrenMutex);
     const pid_t rc = waitpid(m_pid, &status, WNOHANG);
     if (rc == m_pid) {
+        forgetStarted(m_pid);
         reaped(status);
         return false;
     }
     if (rc < 0 && errno == ECHILD) {  // someone else reaped it; its exit status is lost
+        forgetStarted(m_pid);
         m_pid = -1;
         m_ended = true;
         m_exitStatus = -1;
@@ -189,14 +223,28 @@ bool ChildProcess::waitForExit(int msecs, int wakeFd)
     }
 }
 
+void ChildProcess::terminate()
+{
+    if (m_pid > 0)
+        signalGroup(m_pid, SIGTERM);
+}
+
 void ChildProcess::kill()
 {
     if (m_pid <= 0)
         return;
-    ::kill(-m_pid, SIGKILL);
-    ::kill(m_pid, SIGKILL);  // in case it left its group
+    signalGroup(m_pid, SIGKILL);
     if (!waitForExit(2000))
         release();
+}
+
+void ChildProcess::stop(int graceMs)
+{
+    if (!isRunning())
+        return;
+    terminate();
+    if (!waitForExit(graceMs))
+        kill();
 }
 
 void ChildProcess::release()
@@ -222,12 +270,61 @@ QString findTool(const QString& programFolder, const QString& name)
 
 void reapReleasedChildren()
 {
-    const std::lock_guard lock(releasedMutex);
+    const std::lock_guard lock(childrenMutex);
     std::erase_if(releasedChildren, [](pid_t pid) {
         int status = 0;
         const pid_t rc = waitpid(pid, &status, WNOHANG);
-        return rc == pid || (rc < 0 && errno == ECHILD);
+        const bool gone = rc == pid || (rc < 0 && errno == ECHILD);
+        if (gone)
+            forgetStarted(pid);
+        return gone;
     });
+}
+
+bool endStartedChildren(const QString& imageName, int graceMs)
+{
+    std::vector<pid_t> ending;
+    {
+        const std::lock_guard lock(childrenMutex);
+        for (const StartedChild& child : startedChildren) {
+            if (child.name.compare(imageName, Qt::CaseInsensitive) == 0 && !hasExited(child.pid)) {
+                signalGroup(child.pid, SIGTERM);
+                ending.push_back(child.pid);
+            }
+        }
+    }
+    if (ending.empty())
+        return false;
+
+    // The owners reap their children; here they are only watched, until they end or the grace is over.
+    const auto stillThere = [&ending] {
+        const std::lock_guard lock(childrenMutex);
+        std::erase_if(ending, [](pid_t pid) {
+            const bool known = std::any_of(startedChildren.begin(), startedChildren.end(),
+                                           [pid](const StartedChild& child) { return child.pid == pid; });
+            return !known || hasExited(pid);
+        });
+        return !ending.empty();
+    };
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const auto elapsed = [&start] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+    };
+    while (stillThere() && elapsed() < graceMs)
+        sleepMilliseconds(10);
+    if (stillThere()) {
+        const std::lock_guard lock(childrenMutex);
+        for (const pid_t pid : ending)
+            signalGroup(pid, SIGKILL);
+    }
+    const long killedAt = elapsed();
+    while (stillThere() && elapsed() - killedAt < 2000)
+        sleepMilliseconds(10);
+    reapReleasedChildren();
+    return true;
 }
 
 }  // namespace kesto::platform

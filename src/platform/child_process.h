@@ -39,9 +39,16 @@ public:
     // not -1) has something to read, so that the caller can drain a pipe the child writes to.
     bool waitForExit(int msecs, int wakeFd = -1);
 
+    // Asks the child's process group to end (SIGTERM) and returns at once.
+    void terminate();
+
     // SIGKILL to the child's process group; then reaps it (a child that will not die at once is
     // left to the later reaping).
     void kill();
+
+    // Ends the child the way a tool should be ended: SIGTERM, so that it can clean up after itself;
+    // SIGKILL only when it is still there after graceMs; then reaps it.
+    void stop(int graceMs);
 
     // Forgets the child without ending it.
     void release();
@@ -64,5 +71,11 @@ QString findTool(const QString& programFolder, const QString& name);
 
 // Reaps released children that have ended since. Called on every start and poll; harmless anytime.
 void reapReleasedChildren();
+
+// Ends the children of this process (every ChildProcess started and not yet reaped, released ones
+// too) whose program file is named imageName, compared without regard to case: SIGTERM to each
+// one's process group, SIGKILL to those still there after graceMs. A process this one did not
+// start is never touched. True when a child matched.
+bool endStartedChildren(const QString& imageName, int graceMs);
 
 }  // namespace kesto::platform

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pipe_tool_channel.h"
 
+#include <QFileInfo>
+
 namespace kesto::platform {
 
 PipeToolChannel::PipeToolChannel(const QString& programFolder, Input input)
@@ -24,8 +26,12 @@ bool PipeToolChannel::start(const QString& tool, const QStringList& arguments, Q
     }
     const QString program = findTool(m_programFolder, tool);
     if (program.isEmpty()) {
-        if (errorText)
-            *errorText = tool + QStringLiteral(" was not found");
+        if (errorText) {
+            const QFileInfo local(m_programFolder + u'/' + tool);
+            *errorText = local.exists()
+                             ? QStringLiteral("%1 in %2 is not an executable file").arg(tool, m_programFolder)
+                             : QStringLiteral("%1 is missing from %2").arg(tool, m_programFolder);
+        }
         return false;
     }
     // Words an earlier child left behind must not be taken for this one's.
@@ -33,7 +39,12 @@ bool PipeToolChannel::start(const QString& tool, const QStringList& arguments, Q
     ChildStreams streams;
     streams.input = m_input ? m_input->readEnd() : -1;
     streams.output = m_output.writeEnd();
-    return m_child.start(program, arguments, streams, errorText);
+    QString why;
+    if (m_child.start(program, arguments, streams, &why))
+        return true;
+    if (errorText)
+        *errorText = QStringLiteral("%1 cannot be run (%2)").arg(program, why);
+    return false;
 }
 
 QString PipeToolChannel::readToolOutput()
@@ -59,6 +70,11 @@ bool PipeToolChannel::waitForExit(int msecs)
 int PipeToolChannel::exitStatus() const
 {
     return m_child.exitStatus();
+}
+
+void PipeToolChannel::terminate()
+{
+    m_child.terminate();
 }
 
 void PipeToolChannel::kill()

@@ -30,6 +30,7 @@ public:
     bool isRunning() override;
     bool waitForExit(int msecs) override;
     int exitStatus() const override;
+    void terminate() override;
     void kill() override;
 
 private:

@@ -215,15 +215,17 @@ TEST_F(Batch, DoneJobsAreSkippedAndAllDoneStartsNothing)
     EXPECT_EQ(m_batch.currentJob(), 2);
 }
 
-TEST_F(Batch, ConverterThatCannotStartIsSkipped)
+TEST_F(Batch, ConverterThatCannotStartFailsItsJobAndTheBatchGoesOn)
 {
     addJob(QStringLiteral("a"));
     addJob(QStringLiteral("b"));
     m_channel.failingStarts = {0};
-    Count notStarted(m_batch, &BatchDriver::jobNotStarted);
+    QStringList reasons;
+    QObject::connect(&m_batch, &BatchDriver::jobNotStarted, &m_batch,
+                     [&](int row, const QString& why) { reasons << QString::number(row) + u' ' + why; });
     m_batch.start();
-    EXPECT_EQ(notStarted.size(), 1);
-    EXPECT_EQ(status(0), QStringLiteral("ready"));
+    EXPECT_EQ(reasons, QStringList{QStringLiteral("0 No such file or directory")});
+    EXPECT_EQ(status(0), QStringLiteral(" -  -  -  "));
     EXPECT_EQ(status(1), QStringLiteral("0%"));
     EXPECT_EQ(m_batch.currentJob(), 1);
 
@@ -270,17 +272,20 @@ TEST_F(Batch, ZeroLengthAndUnknownLengthEndCleanly)
     }
 }
 
-TEST_F(Batch, SilentConverterIsEndedAfterTheStallLimit)
+TEST_F(Batch, SilentConverterIsAskedToEndAfterTheStallLimit)
 {
     addJob(QStringLiteral("a"));
     addJob(QStringLiteral("b"));
     m_batch.setStallLimit(50);
     m_batch.start();
     m_batch.tick();
-    EXPECT_EQ(m_channel.kills, 0);
+    EXPECT_EQ(m_channel.terminations, 0);
     QThread::msleep(80);
     m_batch.tick();
-    EXPECT_EQ(m_channel.kills, 1);
+    // Asked (SIGTERM) so that it can remove its unfinished file; its end is seen by the next tick.
+    EXPECT_EQ(m_channel.terminations, 1);
+    EXPECT_EQ(m_channel.kills, 0);
+    m_batch.tick();
     EXPECT_EQ(status(0), QStringLiteral(" -  -  -  "));
     QCoreApplication::processEvents();
     EXPECT_EQ(status(1), QStringLiteral("0%"));
@@ -295,6 +300,27 @@ TEST_F(Batch, ConverterLingeringAfterItsLastWordIsEnded)
     m_batch.tick();
     QThread::msleep(80);
     m_batch.tick();
+    m_batch.tick();
+    EXPECT_EQ(m_channel.terminations, 1);
+    EXPECT_EQ(m_channel.kills, 0);
+    EXPECT_EQ(status(0), QStringLiteral(" -  -  -  "));
+}
+
+TEST_F(Batch, ConverterDeafToTheRequestIsKilledAfterTheGrace)
+{
+    addJob(QStringLiteral("a"));
+    m_channel.endsOnTerminate = false;
+    m_batch.setStallLimit(20);
+    m_batch.setStopGrace(50);
+    m_batch.start();
+    QThread::msleep(40);
+    m_batch.tick();
+    EXPECT_EQ(m_channel.terminations, 1);
+    m_batch.tick();
+    EXPECT_EQ(m_channel.kills, 0);
+    EXPECT_TRUE(m_batch.isConverting());
+    QThread::msleep(80);
+    m_batch.tick();
     EXPECT_EQ(m_channel.kills, 1);
     EXPECT_EQ(status(0), QStringLiteral(" -  -  -  "));
 }
@@ -305,12 +331,82 @@ TEST_F(Batch, AbandonEndsTheConverterAndStartsNothingMore)
     addJob(QStringLiteral("b"));
     m_batch.start();
     m_batch.abandon();
-    EXPECT_EQ(m_channel.kills, 1);
+    EXPECT_EQ(m_channel.terminations, 1);  // asked first, and it ended
+    EXPECT_FALSE(m_channel.running);
     EXPECT_TRUE(m_batch.isIdle());
     EXPECT_FALSE(m_batch.isConverting());
     QCoreApplication::processEvents();
     EXPECT_EQ(m_channel.starts, 1);
     EXPECT_EQ(status(1), QStringLiteral("ready"));
+}
+
+TEST_F(Batch, StopEndsTheBatchAndGivesTheRunningJobItsStatusBack)
+{
+    const struct {
+        const char* name;
+        bool deaf;  // ignores SIGTERM: killed once the grace is over
+        const char* before;
+    } cases[] = {{"ready job", false, "ready"}, {"failed before", false, " -  -  -  "}, {"deaf converter", true, "ready"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_jobs.clearJobs();
+        addJob(QStringLiteral("done"), QStringLiteral("00:02:00"), joblist::statusDone());
+        addJob(QStringLiteral("a"), QStringLiteral("00:02:00"), QString::fromLatin1(c.before));
+        addJob(QStringLiteral("b"));
+        m_channel.endsOnTerminate = !c.deaf;
+        m_channel.kills = m_channel.terminations = m_channel.starts = 0;
+        m_batch.setStopGrace(50);
+        Count finished(m_batch, &BatchDriver::finished);
+        Count stopped(m_batch, &BatchDriver::stopped);
+        m_batch.start();
+        m_channel.print(at("30.00"));
+        m_batch.tick();
+        ASSERT_EQ(status(1), QStringLiteral("25%"));
+        EXPECT_FALSE(m_view.listButtonsEnabled);
+
+        m_batch.stop();
+        EXPECT_EQ(m_channel.terminations, 1);
+        if (c.deaf) {
+            m_batch.tick();
+            EXPECT_TRUE(m_batch.isBatchRunning());
+            QThread::msleep(80);
+        }
+        m_batch.tick();
+        EXPECT_EQ(m_channel.kills, c.deaf ? 1 : 0);
+        EXPECT_EQ(status(0), QStringLiteral("100%"));
+        EXPECT_EQ(status(1), QString::fromLatin1(c.before));
+        EXPECT_EQ(status(2), QStringLiteral("ready"));
+        EXPECT_FALSE(m_batch.isBatchRunning());
+        EXPECT_TRUE(m_batch.isIdle());
+        EXPECT_EQ(stopped.size(), 1);
+        EXPECT_EQ(finished.size(), 0);  // no after-done action
+        EXPECT_TRUE(m_view.listButtonsEnabled && m_view.startEnabled && m_view.progressEditVisible);
+        EXPECT_FALSE(m_view.captionVisible);
+        EXPECT_EQ(m_view.disabledPicture, QStringLiteral("/opt/kesto/skin/start-a.bmp"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_channel.starts, 1);
+    }
+}
+
+TEST_F(Batch, StopBetweenTwoJobsStartsNoMore)
+{
+    addJob(QStringLiteral("a"));
+    addJob(QStringLiteral("b"));
+    Count stopped(m_batch, &BatchDriver::stopped);
+    m_batch.start();
+    m_channel.print(summary);
+    m_channel.end(0);
+    m_batch.tick();  // the first job is done; the next one waits for the event loop
+    m_batch.stop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stopped.size(), 1);
+    EXPECT_EQ(m_channel.starts, 1);
+    EXPECT_EQ(status(0), QStringLiteral("100%"));
+    EXPECT_EQ(status(1), QStringLiteral("ready"));
+    EXPECT_EQ(m_channel.terminations, 0);
+
+    m_batch.stop();  // no batch: nothing happens
+    EXPECT_EQ(stopped.size(), 1);
 }
 
 TEST_F(Batch, ProgressAboveTheLengthShowsAtMost99)

@@ -5,36 +5,50 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
-
 using namespace kesto::platform;
 
 namespace {
 
-void copyExecutable(const QString& from, const QString& to)
+void makeExecutable(const QString& path, const QByteArray& script)
 {
-    ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(script);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 class KillByImageName : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "process_killer_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr)
+            new QCoreApplication(argc, argv);
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_program.isValid());
-        ASSERT_TRUE(m_elsewhere.isValid());
-        // A real binary under the tool's name: its executable is the file in the folder.
-        copyExecutable(QStringLiteral("/bin/sleep"), m_program.filePath(QStringLiteral("topDecoder")));
-        copyExecutable(QStringLiteral("/bin/sleep"), m_elsewhere.filePath(QStringLiteral("topDecoder")));
+        // A real binary under the tool's name.
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), tool()));
+        QFile::setPermissions(tool(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+
+    QString tool() const { return m_program.filePath(QStringLiteral("topDecoder")); }
 
     ChildProcess& run(const QString& program, const QStringList& arguments = {QStringLiteral("100")})
     {
@@ -43,59 +57,85 @@ protected:
         return *m_children.back();
     }
 
-    static bool endsSoon(ChildProcess& child) { return child.waitForExit(3000); }
-
     void TearDown() override
     {
         for (auto& child : m_children)
             child->kill();
+        if (m_stranger.state() != QProcess::NotRunning) {
+            m_stranger.kill();
+            m_stranger.waitForFinished(3000);
+        }
     }
 
     QTemporaryDir m_program;
-    QTemporaryDir m_elsewhere;
     std::vector<std::unique_ptr<ChildProcess>> m_children;
+    QProcess m_stranger;
 };
 
 }  // namespace
 
-TEST_F(KillByImageName, EndsEveryToolOfTheProgramFolderWhateverTheCase)
+TEST_F(KillByImageName, EndsOnlyWhatThisProgramStartedWhateverTheCase)
 {
-    ChildProcess& first = run(m_program.filePath(QStringLiteral("topDecoder")));
-    ChildProcess& second = run(m_program.filePath(QStringLiteral("topDecoder")));
-    ChildProcess& stranger = run(m_elsewhere.filePath(QStringLiteral("topDecoder")));
+    ChildProcess& first = run(tool());
+    ChildProcess& second = run(tool());
+    ChildProcess& other = run(QStringLiteral("/bin/sleep"));
+    // The same executable, started by someone else (here another launcher of this process, as a
+    // terminal's kesto-convert or another instance would be): not ours.
+    m_stranger.start(tool(), {QStringLiteral("100")});
+    ASSERT_TRUE(m_stranger.waitForStarted(3000));
     QThread::msleep(100);
 
-    EXPECT_TRUE(killByImageName(QStringLiteral("TOPDECODER"), m_program.path()));
-    EXPECT_TRUE(endsSoon(first));
-    EXPECT_TRUE(endsSoon(second));
-    EXPECT_EQ(first.exitStatus(), -1);
-    // A program of the same name outside the program folder is not ours.
-    EXPECT_FALSE(stranger.waitForExit(300));
-    EXPECT_FALSE(killByImageName(QStringLiteral("topDecoder"), m_program.path()));
+    EXPECT_TRUE(killByImageName(QStringLiteral("TOPDECODER")));
+    EXPECT_TRUE(first.waitForExit(1000));
+    EXPECT_TRUE(second.waitForExit(1000));
+    EXPECT_EQ(first.exitStatus(), -1);  // ended by a signal
+    EXPECT_FALSE(other.waitForExit(200));
+    EXPECT_FALSE(m_stranger.waitForFinished(300));
+    EXPECT_EQ(m_stranger.state(), QProcess::Running);
+    EXPECT_FALSE(killByImageName(QStringLiteral("topDecoder")));  // nothing of ours runs any more
 }
 
-TEST_F(KillByImageName, EndsAScriptByItsOwnFile)
+TEST_F(KillByImageName, AsksFirstAndKillsOnlyAfterTheGrace)
 {
-    const QString script = m_program.filePath(QStringLiteral("preview"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nwhile :; do sleep 0.2; done\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ChildProcess& player = run(script, {});
-    ChildProcess& tool = run(m_program.filePath(QStringLiteral("topDecoder")));
-    QThread::msleep(100);
+    // One cleans up when asked (as topDecoder removes its unfinished file); one will not listen.
+    const QString left = m_program.filePath(QStringLiteral("left-behind"));
+    makeExecutable(m_program.filePath(QStringLiteral("preview")),
+                   "#!/bin/sh\ntrap 'rm -f \"$1\"; exit 0' TERM\nwhile :; do sleep 0.05; done\n");
+    makeExecutable(m_program.filePath(QStringLiteral("deaf")), "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n");
+    ASSERT_TRUE(QFile(left).open(QIODevice::WriteOnly));
+    ChildProcess& tidy = run(m_program.filePath(QStringLiteral("preview")), {left});
+    ChildProcess& deaf = run(m_program.filePath(QStringLiteral("deaf")), {});
+    QThread::msleep(200);
 
-    EXPECT_TRUE(killByImageName(QStringLiteral("preview"), m_program.path()));
-    EXPECT_TRUE(endsSoon(player));
-    EXPECT_FALSE(tool.waitForExit(200));
+    EXPECT_TRUE(killByImageName(QStringLiteral("preview"), 2000));
+    EXPECT_TRUE(tidy.waitForExit(500));
+    EXPECT_EQ(tidy.exitStatus(), 0);
+    EXPECT_FALSE(QFileInfo::exists(left));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(killByImageName(QStringLiteral("deaf"), 400));
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_TRUE(deaf.waitForExit(1000));
+    EXPECT_EQ(deaf.exitStatus(), -1);
+}
+
+TEST_F(KillByImageName, ReleasedChildrenAreStillOursAndReaped)
+{
+    ChildProcess& child = run(tool());
+    const pid_t pid = child.pid();
+    child.release();
+    EXPECT_TRUE(killByImageName(QStringLiteral("topDecoder")));
+    QThread::msleep(50);
+    reapReleasedChildren();
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
 }
 
 TEST_F(KillByImageName, NeverTheCallerNorANameNobodyHas)
 {
     const QFileInfo self(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
     ASSERT_TRUE(self.exists());
-    EXPECT_FALSE(killByImageName(self.fileName(), self.path()));
-    EXPECT_FALSE(killByImageName(QStringLiteral("no-process-is-called-this"), m_program.path()));
-    EXPECT_FALSE(killByImageName(QStringLiteral("topDecoder"), m_program.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(killByImageName(self.fileName()));
+    EXPECT_FALSE(killByImageName(QStringLiteral("no-process-is-called-this")));
+    EXPECT_FALSE(killByImageName(QString()));
 }

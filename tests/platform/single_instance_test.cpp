@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +53,8 @@ TEST_F(SingleInstanceTest, SecondStartWakesTheFirst)
     QObject::connect(&first, &SingleInstance::wakeUpRequested, [&] { ++wakeUps; });
     ASSERT_EQ(first.start(), SingleInstance::Role::First);
     EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
-    EXPECT_TRUE(first.socketPath().endsWith(kName + u'-' + QString::number(::getuid())));
+    EXPECT_TRUE(first.socketPath().endsWith(kName + u'-' + QString::number(::getuid()) + u'-' +
+                                             SingleInstance::displayTag(SingleInstance::currentDisplay())));
 
     for (int start = 1; start <= 2; ++start) {
         SingleInstance second(kName, m_folder.path());
@@ -130,6 +134,95 @@ TEST_F(SingleInstanceTest, EndingTheFirstFreesTheNames)
     EXPECT_FALSE(QFileInfo::exists(socketPath));
     SingleInstance next(kName, m_folder.path());
     EXPECT_EQ(next.start(), SingleInstance::Role::First);
+}
+
+TEST_F(SingleInstanceTest, EachDisplayHasAnInstanceOfItsOwn)
+{
+    SingleInstance first(kName, m_folder.path(), QStringLiteral(":131"));
+    int wakeUps = 0;
+    QObject::connect(&first, &SingleInstance::wakeUpRequested, [&] { ++wakeUps; });
+    ASSERT_EQ(first.start(), SingleInstance::Role::First);
+    // Another screen of the same display is the same display.
+    SingleInstance sameDisplay(kName, m_folder.path(), QStringLiteral(":131.1"));
+    EXPECT_EQ(sameDisplay.start(), SingleInstance::Role::Second);
+    EXPECT_TRUE(waitForWakeUps(wakeUps, 1));
+
+    SingleInstance otherDisplay(kName, m_folder.path(), QStringLiteral(":132"));
+    EXPECT_EQ(otherDisplay.start(), SingleInstance::Role::First);
+    EXPECT_NE(otherDisplay.socketPath(), first.socketPath());
+    EXPECT_FALSE(waitForWakeUps(wakeUps, 2));
+}
+
+TEST_F(SingleInstanceTest, DisplayTags)
+{
+    const struct {
+        const char* display;
+        const char* tag;
+    } cases[] = {{":0", "0"}, {":131.0", "131"}, {"localhost:10.0", "localhost_10"}, {"", "none"},
+                 {"../../x:1", "______x_1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SingleInstance::displayTag(QString::fromLatin1(c.display)), QString::fromLatin1(c.tag)) << c.display;
+}
+
+TEST_F(SingleInstanceTest, FilesTravelToTheFirstBeforeItsWakeUp)
+{
+    SingleInstance first(kName, m_folder.path());
+    QStringList events;
+    QObject::connect(&first, &SingleInstance::filesOpened, [&](const QStringList& files) { events << files; });
+    int wakeUps = 0;
+    QObject::connect(&first, &SingleInstance::wakeUpRequested, [&] {
+        events << QStringLiteral("wake");
+        ++wakeUps;
+    });
+    ASSERT_EQ(first.start(), SingleInstance::Role::First);
+
+    // Names with blanks, a line end, percent signs and letters beyond ASCII arrive unchanged.
+    const QStringList files = {QStringLiteral("/media/a talk.flv"), QStringLiteral("/tmp/two\nlines%20.flv"),
+                               QStringLiteral("/tmp/Gr\u00fc\u00dfe.flv")};
+    SingleInstance second(kName, m_folder.path());
+    EXPECT_EQ(second.start(files), SingleInstance::Role::Second);
+    ASSERT_TRUE(waitForWakeUps(wakeUps, 1));
+    EXPECT_EQ(events, files + QStringList{QStringLiteral("wake")});
+
+    // A relative name is made absolute by the start that names it.
+    events.clear();
+    SingleInstance third(kName, m_folder.path());
+    EXPECT_EQ(third.start({QStringLiteral("here.flv")}), SingleInstance::Role::Second);
+    ASSERT_TRUE(waitForWakeUps(wakeUps, 2));
+    EXPECT_EQ(events, QStringList({QDir::currentPath() + QStringLiteral("/here.flv"), QStringLiteral("wake")}));
+}
+
+TEST_F(SingleInstanceTest, AFolderOthersMayWriteIsNeverUsed)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0777), 0);
+    EXPECT_FALSE(SingleInstance::isPrivateFolder(m_folder.path()));
+    SingleInstance first(kName, m_folder.path());
+    EXPECT_EQ(first.start(), SingleInstance::Role::First);
+    EXPECT_FALSE(QFileInfo::exists(first.socketPath()));
+    EXPECT_FALSE(QFileInfo::exists(first.lockPath()));
+    SingleInstance second(kName, m_folder.path());
+    EXPECT_EQ(second.start(), SingleInstance::Role::First);  // no guard, but the program starts
+
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder.path()).constData(), 0700), 0);
+    EXPECT_TRUE(SingleInstance::isPrivateFolder(m_folder.path()));
+    EXPECT_FALSE(SingleInstance::isPrivateFolder(m_folder.path() + QStringLiteral("/missing")));
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderAFolderOfItsOwnIsMade)
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(m_folder.path()));
+    {
+        SingleInstance first(kName);
+        ASSERT_EQ(first.start(), SingleInstance::Role::First);
+        const QString own = m_folder.path() + u'/' + kName + u'-' + QString::number(::geteuid());
+        EXPECT_EQ(QFileInfo(first.socketPath()).path(), own);
+        EXPECT_TRUE(SingleInstance::isPrivateFolder(own));
+    }
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", temporary);
 }
 
 }  // namespace

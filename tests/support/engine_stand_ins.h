@@ -43,6 +43,8 @@ public:
     bool running = false;
     int exit = -1;
     int kills = 0;
+    int terminations = 0;
+    bool endsOnTerminate = true;  // false: a child that ignores SIGTERM
 
     void print(const QString& text) { texts << text; }
     void end(int status)
@@ -76,6 +78,14 @@ public:
         return !running;
     }
     int exitStatus() const override { return exit; }
+    void terminate() override
+    {
+        ++terminations;
+        if (endsOnTerminate && running) {
+            running = false;
+            exit = -1;
+        }
+    }
     void kill() override
     {
         ++kills;

@@ -26,6 +26,7 @@ void BatchDriver::start()
     if (m_batchRunning)
         return;
     m_batchRunning = true;
+    m_stopRequested = false;
     m_view.setProgressCaptionVisible(true);
     m_view.setListButtonsEnabled(false);
     m_view.setProgressEditVisible(false);
@@ -47,8 +48,10 @@ void BatchDriver::startNextJob()
         m_currentJob = row;
         const std::optional<ToolCommand> command = buildConvertCommand(m_jobs, row);
         QString whyNot = QStringLiteral("no free output file name");
+        m_statusBefore = m_jobs.job(row).status;
         if (!command || !m_converter.start(command->tool(), command->arguments(), &whyNot)) {
             m_idle = true;
+            setStatus(row, joblist::statusFailed());
             Q_EMIT jobNotStarted(row, whyNot);
             continue;
         }
@@ -75,14 +78,18 @@ void BatchDriver::startNextJob()
     endBatch();
 }
 
-void BatchDriver::endBatch()
+void BatchDriver::endBatch(bool stoppedByUser)
 {
     m_view.setStartButtonDisabledPicture(m_programFolder + QStringLiteral("/skin/start-a.bmp"));
     m_view.setListButtonsEnabled(true);
     m_view.setProgressEditVisible(true);
     m_view.setProgressCaptionVisible(false);
     m_batchRunning = false;
-    Q_EMIT finished();
+    m_stopRequested = false;
+    if (stoppedByUser)
+        Q_EMIT stopped();
+    else
+        Q_EMIT finished();
 }
 
 void BatchDriver::tick()
@@ -94,16 +101,62 @@ void BatchDriver::tick()
         // What it printed before it ended still counts.
         for (QString rest = m_converter.readToolOutput(); !rest.isEmpty(); rest = m_converter.readToolOutput())
             follow(rest);
-        // A conversion counts only when the tool said so and its exit status agrees.
-        endJob(m_sawDone && !m_sawError && m_converter.exitStatus() == 0);
+        if (m_phase == Phase::Stopping)
+            finishStopping();
+        else  // a conversion counts only when the tool said so and its exit status agrees
+            endJob(m_sawDone && !m_sawError && m_converter.exitStatus() == 0);
+        return;
+    }
+    if (m_phase == Phase::Stopping) {
+        if (m_sinceStopAsked.hasExpired(m_stopGraceMs)) {
+            m_converter.kill();
+            finishStopping();
+        }
         return;
     }
     const bool stalled = m_phase == Phase::Converting && m_sinceOutput.hasExpired(m_stallLimitMs);
     const bool lingering = m_phase == Phase::Ending && m_sinceLastWord.hasExpired(m_endGraceMs);
-    if (stalled || lingering) {
-        m_converter.kill();
-        endJob(false);
+    if (stalled || lingering)
+        beginStopping();
+}
+
+void BatchDriver::beginStopping()
+{
+    // Asked, not killed: the converter removes its unfinished file as it ends.
+    m_converter.terminate();
+    m_phase = Phase::Stopping;
+    m_sinceStopAsked.start();
+}
+
+void BatchDriver::finishStopping()
+{
+    if (!m_stopRequested) {
+        endJob(false);  // a stalled or lingering converter: the job has failed
+        return;
     }
+    const int row = m_currentJob;
+    setStatus(row, m_statusBefore);
+    m_view.setStartButtonEnabled(true);
+    m_timer.stop();
+    m_view.setProgressPosition(0);
+    m_phase = Phase::Idle;
+    m_idle = true;
+    Q_EMIT jobEnded(row, false);
+    endBatch(true);
+}
+
+void BatchDriver::stop()
+{
+    if (!m_batchRunning)
+        return;
+    m_stopRequested = true;
+    if (m_phase == Phase::Idle) {  // between two jobs
+        m_nextJobTimer.stop();
+        endBatch(true);
+    } else if (m_phase == Phase::Converting) {
+        beginStopping();
+    }
+    // Ending: the converter has said its last word and is finishing; the batch ends with it.
 }
 
 void BatchDriver::follow(const QString& text)
@@ -112,6 +165,8 @@ void BatchDriver::follow(const QString& text)
         return;
     m_sinceOutput.start();
     m_view.appendToLog(text);
+    if (m_phase == Phase::Stopping)
+        return;  // what it says as it ends changes nothing: the stop decides the job's status
     if (m_phase == Phase::Converting) {
         if (const std::optional<int> seconds = progressSecondsOf(text))
             showProgress(*seconds);
@@ -158,13 +213,16 @@ void BatchDriver::endJob(bool converted)
     m_phase = Phase::Idle;
     m_idle = true;
     Q_EMIT jobEnded(row, converted);
-    m_nextJobTimer.start();
+    if (m_stopRequested)
+        endBatch(true);
+    else
+        m_nextJobTimer.start();
 }
 
 void BatchDriver::abandon()
 {
     if (m_phase != Phase::Idle)
-        m_converter.kill();
+        stopTool(m_converter, m_stopGraceMs);
     m_timer.stop();
     m_nextJobTimer.stop();
     m_phase = Phase::Idle;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/tool_channel.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -13,7 +15,6 @@ class JobList;
 namespace kesto::engine {
 
 class BatchView;
-class ToolChannel;
 
 // Converts the job list one job after the other. Event-driven on the GUI thread: start() begins a
 // batch and returns at once; the conversion tick follows the running converter; finished() is
@@ -32,12 +33,18 @@ public:
 
     void setStallLimit(int msecs) { m_stallLimitMs = msecs; }
     void setEndGrace(int msecs) { m_endGraceMs = msecs; }
+    // How long an ended converter may take to clean up before it is killed.
+    void setStopGrace(int msecs) { m_stopGraceMs = msecs; }
 
     // The start button. Does nothing while a batch runs.
     void start();
     // The conversion tick; the timer calls it every 100 ms while a job runs.
     void tick();
-    // The close button: ends the converter and leaves the batch; no further job starts.
+    // The user's Stop: the running converter is ended (asked first, killed after a grace), its job
+    // gets back the status it had before, and the batch ends as a finished one does, with
+    // stopped() in place of finished(). Returns at once; the end comes with a later tick.
+    void stop();
+    // The close button: ends the converter (waiting for it) and leaves the batch; no further job starts.
     void abandon();
 
     // Set while no converter runs.
@@ -52,16 +59,21 @@ public:
 
 Q_SIGNALS:
     void jobStarted(int row, const QString& commandText);
-    // The converter could not be started; the job keeps its status and the batch goes on.
+    // The converter could not be started: the job has failed and the batch goes on.
     void jobNotStarted(int row, const QString& errorText);
     void jobEnded(int row, bool converted);
     void finished();
+    // The batch ended by stop(): no after-done action is due.
+    void stopped();
 
 private:
-    enum class Phase { Idle, Converting, Ending };
+    // Stopping: the converter has been asked to end and is given its grace.
+    enum class Phase { Idle, Converting, Ending, Stopping };
 
     void startNextJob();
-    void endBatch();
+    void endBatch(bool stoppedByUser = false);
+    void beginStopping();
+    void finishStopping();
     void follow(const QString& text);
     void setStatus(int row, const QString& status);
     void showProgress(int seconds);
@@ -73,6 +85,7 @@ private:
     QString m_programFolder;
     int m_stallLimitMs = kDefaultStallLimitMs;
     int m_endGraceMs = kDefaultEndGraceMs;
+    int m_stopGraceMs = kToolStopGraceMs;
 
     QTimer m_timer;
     QTimer m_nextJobTimer;
@@ -88,6 +101,9 @@ private:
     bool m_sawError = false;
     QElapsedTimer m_sinceOutput;
     QElapsedTimer m_sinceLastWord;
+    QElapsedTimer m_sinceStopAsked;
+    bool m_stopRequested = false;
+    QString m_statusBefore;  // the running job's status when it started
 };
 
 }  // namespace kesto::engine

@@ -29,8 +29,18 @@ public:
     virtual bool waitForExit(int msecs) = 0;
     // Exit code of a child that ended by itself; -1 otherwise.
     virtual int exitStatus() const = 0;
-    // Ends the latest child (and what it started) and reaps it.
+    // Asks the latest child (and what it started) to end, SIGTERM-like; returns at once.
+    virtual void terminate() = 0;
+    // Ends the latest child (and what it started) outright and reaps it.
     virtual void kill() = 0;
 };
+
+// How long a tool asked to end may take to clean up (topDecoder removes its unfinished file)
+// before it is killed.
+inline constexpr int kToolStopGraceMs = 3000;
+
+// Ends the tool's latest child the way every tool is ended: asked first, killed only when it is
+// still running after graceMs, then reaped. Waits meanwhile; what the tool prints stays in its pipe.
+void stopTool(ToolChannel& tool, int graceMs = kToolStopGraceMs);
 
 }  // namespace kesto::engine

@@ -4,9 +4,34 @@
 #include "app/product.h"
 #include "auxiliary/log_window.h"
 #include "engine/power_guard.h"
+#include "joblist/job_list_controller.h"
 #include "platform/process_killer.h"
+#include "platform/signal_watcher.h"
 #include "platform/single_instance.h"
 #include "profiles/save_as_dialog.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// The files named on the command line (a file manager's "Open with"), as absolute paths.
+QStringList filesOf(const QStringList& arguments)
+{
+    QStringList files;
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.isEmpty())
+            continue;
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() && argument.startsWith(QStringLiteral("file:")) ? url.toLocalFile()
+                                                                                              : argument;
+        files << QFileInfo(path).absoluteFilePath();
+    }
+    return files;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -14,18 +39,18 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     kesto::ui::Application application(argc, argv);
+    const QStringList files = filesOf(QCoreApplication::arguments());
 
-    // A second start wakes the running instance and ends without a window.
+    // A second start on this display hands its files to the running instance, wakes it and ends
+    // without a window.
     kesto::platform::SingleInstance instance(QString::fromLatin1(kesto::app::kProductName));
-    if (instance.start() == kesto::platform::SingleInstance::Role::Second)
+    if (instance.start(files) == kesto::platform::SingleInstance::Role::Second)
         return 0;
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     kesto::ui::MainWindow window(programFolder);
-    QObject::connect(&instance, &kesto::platform::SingleInstance::wakeUpRequested, &window,
-                     &kesto::ui::MainWindow::wakeUp);
-    window.hooks().killByImageName = [programFolder](const QString& imageName) {
-        kesto::platform::killByImageName(imageName, programFolder);
+    window.hooks().killByImageName = [](const QString& imageName) {
+        kesto::platform::killByImageName(imageName);
     };
     window.runCreationSteps();
 
@@ -35,7 +60,25 @@ int main(int argc, char* argv[])
     // Only the program itself talks to logind: the window alone, as the tests make it, does not.
     kesto::ui::bindPowerGuard(window);
 
-    if (!window.terminationRequested())
+    // Files are added as a drop adds them: once the event loop runs, each probed in turn.
+    const auto addFiles = [&window](const QStringList& names) {
+        QTimer::singleShot(0, &window, [&window, names] {
+            if (!window.terminationRequested())
+                window.jobListController()->addFiles(names);
+        });
+    };
+    QObject::connect(&instance, &kesto::platform::SingleInstance::filesOpened, &window, addFiles);
+    QObject::connect(&instance, &kesto::platform::SingleInstance::wakeUpRequested, &window,
+                     &kesto::ui::MainWindow::wakeUp);
+
+    // A logout, `kill` or Ctrl-C ends the program as its close button does, without a question.
+    kesto::platform::SignalWatcher stopSignals;
+    QObject::connect(&stopSignals, &kesto::platform::SignalWatcher::caught, &window, &kesto::ui::MainWindow::endProgram);
+
+    if (!window.terminationRequested()) {
         window.show();
+        if (!files.isEmpty())
+            addFiles(files);
+    }
     return application.exec();
 }

@@ -16,6 +16,7 @@
 #include "profiles/profile_store.h"
 #include "profiles/settings_command.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -398,14 +399,24 @@ void MainWindow::minimise()
     showMinimized();
 }
 
+bool MainWindow::mayCloseWhileConverting()
+{
+    if (isIdle())
+        return true;
+    // No is the default: Enter alone never throws a conversion away.
+    if (askQuestion(this, QString::fromLatin1(kExitQuestion), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+        QMessageBox::Yes)
+        return false;
+    if (m_hooks.endConversion)
+        m_hooks.endConversion();
+    return true;
+}
+
 void MainWindow::closeProgram()
 {
-    if (!isIdle()) {
-        if (askQuestion(this, QString::fromLatin1(kExitQuestion)) != QMessageBox::Yes)
-            return;
-        if (m_hooks.endConversion)
-            m_hooks.endConversion();
-    }
+    if (m_closing || !mayCloseWhileConverting())
+        return;
+    m_closing = true;
     if (m_hooks.quitPlayer)
         m_hooks.quitPlayer();
     endTool(app::kDecoderTool);
@@ -414,6 +425,23 @@ void MainWindow::closeProgram()
     // destination history is saved.
     QCoreApplication::quit();
     close();
+}
+
+void MainWindow::endProgram()
+{
+    if (!isIdle() && m_hooks.endConversion)
+        m_hooks.endConversion();
+    closeProgram();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_closing && !mayCloseWhileConverting()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    QWidget::closeEvent(event);
 }
 
 void MainWindow::toggleLog()

@@ -163,6 +163,13 @@ public Q_SLOTS:
     void toggleLog();
     // Ends the tools and saves the destination history; runs once, as the program ends.
     void teardown();
+    // The program is asked to end from outside (a signal, the end of the session): a running
+    // conversion is ended without a question, then the program closes as the close button does.
+    void endProgram();
+
+protected:
+    // A close from the window manager (Alt+F4) asks what the close button asks while converting.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildTitleBar();
@@ -178,6 +185,8 @@ private:
     void loadProfileNames();
     void updateListVisibility();
     void endTool(const char* imageName);
+    // Asks whether to give up the running conversion; on Yes ends it. True when the program may close.
+    bool mayCloseWhileConverting();
 
     QString m_programFolder;
     MainWindowControls m_controls;
@@ -188,6 +197,7 @@ private:
     PreviewController* m_preview = nullptr;
     bool m_terminationRequested = false;
     bool m_tornDown = false;
+    bool m_closing = false;  // the close was agreed to: the window's own close event asks nothing more
     JobListController* m_jobListController = nullptr;
     ConversionController* m_conversion = nullptr;
     ProfileBoxController* m_profileBoxController = nullptr;

@@ -12,9 +12,11 @@ namespace kesto::ui {
 // corner + this offset.
 inline constexpr QPoint kQuestionOffset{310, 150};
 
-// A question with the buttons given, placed at the main window; gives the button pressed.
+// A question with the buttons given, placed at the main window; gives the button pressed. Enter
+// alone presses defaultButton (Qt's choice when none is given).
 QMessageBox::StandardButton askQuestion(QWidget* mainWindow, const QString& text,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // A refusal with an OK button, placed at the main window.
 void showRefusal(QWidget* mainWindow, const QString& text);

@@ -43,6 +43,15 @@ void PictureButton::setPlate(Plate plate)
     update();
 }
 
+void PictureButton::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    update();
+    Q_EMIT busyChanged(busy);
+}
+
 QSize PictureButton::sizeHint() const
 {
     return m_picture.isNull() ? QSize(24, 24) : m_picture.deviceIndependentSize().toSize();
@@ -59,7 +68,7 @@ void PictureButton::paintEvent(QPaintEvent*)
     const bool hovered = enabled && underMouse();
 
     const QPixmap* picture = &m_picture;
-    if (!enabled && !m_disabled.isNull())
+    if ((!enabled || m_busy) && !m_disabled.isNull())
         picture = &m_disabled;
     else if (pressed && !m_pressed.isNull())
         picture = &m_pressed;
@@ -88,6 +97,12 @@ void PictureButton::paintEvent(QPaintEvent*)
     if (pressed && m_pressed.isNull())
         at += QPointF(0, 1);
     painter.drawPixmap(at, *picture);
+    if (m_busy && picture == &m_disabled && (hovered || pressed)) {
+        // The busy look is a picture of its own; a light over it shows that it takes a click.
+        QPainterPath light;
+        light.addRoundedRect(QRectF(at, size).adjusted(2.5, 2.5, -2.5, -2.5), 10, 10);
+        painter.fillPath(light, pressed ? QColor(0, 0, 0, 50) : QColor(255, 255, 255, 36));
+    }
     if (picture == &m_picture && m_plate == Plate::Round && (hovered || pressed)) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(pressed ? QColor(0, 0, 0, 60) : QColor(255, 255, 255, 40));

@@ -21,11 +21,18 @@ public:
     // The look while disabled; the batch swaps it between "busy" and "ordinary".
     void setDisabledPicture(const QPixmap& picture);
     void setPlate(Plate plate);
+    // Busy: the button stays clickable but shows its disabled-state picture (the batch's "busy"
+    // look), with a plate under the mouse so that it still looks like something to press.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
 
     const QPixmap& picture() const { return m_picture; }
     const QPixmap& disabledPicture() const { return m_disabled; }
 
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void busyChanged(bool busy);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +43,7 @@ private:
     QPixmap m_pressed;
     QPixmap m_disabled;
     Plate m_plate = Plate::Soft;
+    bool m_busy = false;
 };
 
 }  // namespace kesto::ui

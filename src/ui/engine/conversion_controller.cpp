@@ -2,13 +2,18 @@
 #include "engine/conversion_controller.h"
 
 #include "app/main_window.h"
+#include "app/message_boxes.h"
 #include "app/picture_button.h"
+#include "auxiliary/log_window.h"
 #include "engine/batch_driver.h"
 #include "engine/source_prober.h"
 #include "engine/window_batch_view.h"
 #include "engine/window_probe_host.h"
+#include "joblist/job_list.h"
 
+#include <QKeySequence>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QtGlobal>
 
 namespace kesto::ui {
@@ -20,6 +25,10 @@ ConversionController::ConversionController(MainWindow& window)
       m_view(std::make_unique<WindowBatchView>(window))
 {
     connect(window.controls().startButton, &QAbstractButton::clicked, this, &ConversionController::startButtonClick);
+    m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    m_stopKey->setContext(Qt::WindowShortcut);
+    m_stopKey->setEnabled(false);  // only while a batch runs
+    connect(m_stopKey, &QShortcut::activated, this, &ConversionController::askToStop);
 }
 
 ConversionController::~ConversionController()
@@ -36,9 +45,7 @@ void ConversionController::createToolPipes()
     m_prober = std::make_unique<engine::SourceProber>(*m_host, *m_pipes.prober, m_window.jobList(), m_window.paths());
     m_driver = std::make_unique<engine::BatchDriver>(m_window.jobList(), *m_pipes.converter, *m_view,
                                                      m_window.programFolder());
-    connect(m_driver.get(), &engine::BatchDriver::jobNotStarted, this, [](int row, const QString& why) {
-        qWarning("The converter could not be started for job %d: %s", row + 1, qUtf8Printable(why));
-    });
+    connect(m_driver.get(), &engine::BatchDriver::jobNotStarted, this, &ConversionController::logStartFailure);
     connect(m_driver.get(), &engine::BatchDriver::jobEnded, this, [this] {
         // A job without a known length left the bar without an end; it rests at 0 like any other.
         QProgressBar* bar = m_window.controls().ProgressBar1;
@@ -47,7 +54,23 @@ void ConversionController::createToolPipes()
             bar->setValue(0);
         }
     });
-    connect(m_driver.get(), &engine::BatchDriver::finished, this, &ConversionController::batchFinished);
+    connect(m_driver.get(), &engine::BatchDriver::finished, this, [this] {
+        m_stopKey->setEnabled(false);
+        Q_EMIT batchFinished();
+    });
+    connect(m_driver.get(), &engine::BatchDriver::stopped, this, [this] {
+        m_stopKey->setEnabled(false);
+        Q_EMIT batchStopped();
+    });
+}
+
+void ConversionController::logStartFailure(int row, const QString& why)
+{
+    const QString source = m_window.jobList().job(row).caption;
+    const QString text = QStringLiteral("\nThe converter could not be started for %1: %2.\n").arg(source, why);
+    if (LogWindow* log = m_window.logWindow())
+        log->appendToLog(text, true);
+    m_window.controls().logBtn->show();
 }
 
 void ConversionController::probeSource(const QString& fileName, const QString& settingsFile)
@@ -61,7 +84,23 @@ void ConversionController::startButtonClick()
 {
     if (!m_driver)
         createToolPipes();
+    if (m_driver->isBatchRunning()) {
+        askToStop();
+        return;
+    }
+    m_stopKey->setEnabled(true);
     m_driver->start();
+}
+
+void ConversionController::askToStop()
+{
+    if (!isBatchRunning())
+        return;
+    const QMessageBox::StandardButton answer =
+        askQuestion(&m_window, QString::fromLatin1(kStopQuestion), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    // The batch may have ended by itself while the question was open.
+    if (answer == QMessageBox::Yes && isBatchRunning())
+        m_driver->stop();
 }
 
 bool ConversionController::isIdle() const

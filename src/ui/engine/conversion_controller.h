@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QShortcut;
+
 namespace kesto::engine {
 class BatchDriver;
 class SourceProber;
@@ -33,9 +35,14 @@ public:
     // Probes one source; it becomes a job or is refused with a message.
     void probeSource(const QString& fileName, const QString& settingsFile);
 
+    static constexpr const char* kStopQuestion = "Stop converting?";
+
     // The start button: converts the list, one job after the other. The batch runs on its own
-    // while the window goes on; batchFinished() says when it is over.
+    // while the window goes on; batchFinished() says when it is over. While a batch runs the
+    // button is busy, and a click on it (or Esc) asks whether to stop.
     void startButtonClick();
+    // Asks "Stop converting?"; Yes ends the running converter and the batch (batchStopped()).
+    void askToStop();
 
     // Set while no converter runs (what the close button asks).
     bool isIdle() const;
@@ -49,9 +56,14 @@ public:
 Q_SIGNALS:
     // The batch is over: the after-done action is due.
     void batchFinished();
+    // The user stopped the batch: it is over, with no after-done action.
+    void batchStopped();
 
 private:
+    void logStartFailure(int row, const QString& why);
+
     MainWindow& m_window;
+    QShortcut* m_stopKey;
     platform::ToolPipes m_pipes;
     std::unique_ptr<WindowProbeHost> m_host;
     std::unique_ptr<WindowBatchView> m_view;

@@ -85,6 +85,8 @@ void PowerGuard::updateConversionState()
 void PowerGuard::watch(QWidget* startButton, QAbstractItemModel* jobs)
 {
     startButton->installEventFilter(this);
+    if (auto* pictureButton = qobject_cast<PictureButton*>(startButton))
+        connect(pictureButton, &PictureButton::busyChanged, this, &PowerGuard::updateConversionState);
     // Queued: the first job's row comes before the start button is enabled for it, and that moment
     // is no conversion.
     connect(jobs, &QAbstractItemModel::rowsInserted, this, &PowerGuard::updateConversionState, Qt::QueuedConnection);
@@ -157,7 +159,9 @@ PowerGuard* bindPowerGuard(MainWindow& window)
     const MainWindowControls& c = window.controls();
     PowerGuard::Hooks hooks;
     hooks.conversionRunning = [&window] {
-        return !window.controls().startButton->isEnabled() && !window.jobList().isEmpty();
+        // A running batch keeps Start enabled but busy, so that it can be stopped.
+        const PictureButton* start = window.controls().startButton;
+        return (start->isBusy() || !start->isEnabled()) && !window.jobList().isEmpty();
     };
     hooks.stopPreview = [&window] { window.preview().stopBtnClick(); };
     hooks.openOutputFolder = [&window] { window.controls().OpenBtn->click(); };

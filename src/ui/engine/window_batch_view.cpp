@@ -42,7 +42,11 @@ WindowBatchView::WindowBatchView(MainWindow& window) : m_window(window)
 
 void WindowBatchView::setStartButtonEnabled(bool enabled)
 {
-    m_window.controls().startButton->setEnabled(enabled);
+    // While a job runs the button is busy rather than disabled: a click on it asks to stop.
+    PictureButton* button = m_window.controls().startButton;
+    button->setEnabled(true);
+    button->setBusy(!enabled);
+    button->setToolTip(enabled ? QString() : QStringLiteral("Stop"));
 }
 
 void WindowBatchView::setStartButtonDisabledPicture(const QString& path)

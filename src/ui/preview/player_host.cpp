@@ -121,7 +121,7 @@ void PlayerHost::releasePlayer(bool quitting)
 
 void PlayerHost::endAllPlayers()
 {
-    platform::killByImageName(QString::fromLatin1(app::kPlayerTool), m_programFolder);
+    platform::killByImageName(QString::fromLatin1(app::kPlayerTool));
 }
 
 void PlayerHost::reapRetired()

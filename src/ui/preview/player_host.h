@@ -35,7 +35,7 @@ public:
     explicit PlayerHost(const QString& programFolder, QObject* parent = nullptr);
     ~PlayerHost() override;
 
-    // Ends every player of the program folder, starts one for source at second and looks for its
+    // Ends every player this program started, starts one for source at second and looks for its
     // window (`attempts` looks, 50 ms apart), then embeds the window so that it fills panel.
     // True when a window was embedded; on false nothing is shown and no player of ours is left.
     // While it looks, the application paints and runs its timers; user input waits.
@@ -55,7 +55,7 @@ public:
     // Lets go of the latest player: quitting=true after Q was sent (it gets a grace to end by
     // itself), false to end it at once. Forgets the window too.
     void releasePlayer(bool quitting);
-    // Ends every `preview` of the program folder (killByImageName), ours and any other.
+    // Ends every `preview` this program started (killByImageName), this host's and any other's.
     void endAllPlayers();
 
     // Players let go of that have not been reaped yet (tests).

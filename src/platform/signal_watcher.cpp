@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/signal_watcher.h"
+#include "platform/signal_watcher.h"
 
 #include <QSocketNotifier>
 
@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kesto::cli {
+namespace kesto::platform {
 
 namespace {
 
@@ -77,4 +77,4 @@ void SignalWatcher::readPipe()
         Q_EMIT caught(last);
 }
 
-}  // namespace kesto::cli
+}  // namespace kesto::platform

@@ -7,7 +7,7 @@
 
 class QSocketNotifier;
 
-namespace kesto::cli {
+namespace kesto::platform {
 
 // Turns SIGINT, SIGTERM and SIGHUP into a Qt signal: the handler only writes the signal's number
 // into a pipe that the event loop watches. Code that blocks outside the event loop (the probe
@@ -34,4 +34,4 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-}  // namespace kesto::cli
+}  // namespace kesto::platform
