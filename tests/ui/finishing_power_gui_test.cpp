@@ -180,7 +180,7 @@ void PowerGuardTest::blockLockIsHeldExactlyWhileAConversionRuns()
     QCOMPARE(g_logind->inhibitors(QStringLiteral("delay")).size(), 1);
 
     runBatch();
-    QVERIFY(!m_window->controls().startButton->isEnabled());
+    QVERIFY(m_window->controls().startButton->isBusy());
     QTRY_COMPARE(blockLocks().size(), 1);
     const auto lock = blockLocks().first();
     QCOMPARE(lock.what, QStringLiteral("sleep:shutdown"));
@@ -245,7 +245,7 @@ void PowerGuardTest::forcedSleepDuringAConversionWarns()
     QCOMPARE(seen.icon, QMessageBox::Warning);
     QVERIFY(seen.windowVisible);
     // The conversion goes on.
-    QVERIFY(!m_window->controls().startButton->isEnabled());
+    QVERIFY(m_window->controls().startButton->isBusy());
     QCOMPARE(blockLocks().size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 120000);
     QTRY_VERIFY(blockLocks().isEmpty());

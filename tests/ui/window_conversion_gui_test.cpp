@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/picture_button.h"
+#include "auxiliary/log_window.h"
 #include "engine/batch_driver.h"
 #include "engine/conversion_controller.h"
 #include "joblist/job_list.h"
@@ -13,6 +14,11 @@
 #include "tools/media_facts.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -64,6 +70,10 @@ private Q_SLOTS:
     void enablingBeforeDuringAndAfterABatch();
     void batchConvertsEveryJobToReadableMp3();
     void failedJobDoesNotStopTheBatch();
+    void stopAsksThenEndsTheBatchLeavingNothingBehind();
+    void closeDuringAConversion_data();
+    void closeDuringAConversion();
+    void converterThatCannotStartShowsWhy();
 
 private:
     QString media(const QString& name) const { return m_media.path() + u'/' + name; }
@@ -77,6 +87,8 @@ void WindowConversionTest::initTestCase()
     QVERIFY(kesto::test::makeFlashVideo(media("two.flv"), 7.0, 440));
     QVERIFY(kesto::test::makeFlashVideo(media("three.flv"), 3.0, 550));
     QVERIFY(kesto::test::makeFlashVideo(media("long.flv"), 240.0, 220));
+    // Long enough that a stop or a close always comes while it converts.
+    QVERIFY(kesto::test::makeFlashVideo(media("twenty.flv"), 1200.0, 220));
 }
 
 void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
@@ -109,11 +121,14 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
     QTest::mouseClick(c.startButton, Qt::LeftButton);
     QVERIFY(window->conversion()->isBatchRunning());
     checkControls(*window, kAlwaysOn, "batch");
+    // Start stays enabled while it is busy: a click on it asks whether to stop.
     checkControls(*window,
-                  {{"startButton", false, true}, {"mUpBtn", false, true}, {"mDownBtn", false, true},
+                  {{"startButton", true, true}, {"mUpBtn", false, true}, {"mDownBtn", false, true},
                    {"delBtn", false, true}, {"clearBtn", false, true}, {"progressEdit", true, false},
                    {"trimBtn", true, true}, {"effectBtn", true, true}, {"listview", true, true}},
                   "batch");
+    QVERIFY(c.startButton->isBusy());
+    QCOMPARE(c.startButton->toolTip(), QStringLiteral("Stop"));
     QVERIFY(c.ProgressBar1->isTextVisible());
     QCOMPARE(c.ProgressBar1->maximum(), 240);
     QCOMPARE(window->jobList().job(0).status.endsWith(u'%'), true);
@@ -129,7 +144,7 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
     // Adding during a batch is taken: the job waits for the next batch.
     window->jobListController()->addFiles({media("three.flv")});
     QCOMPARE(window->jobList().count(), 2);
-    QVERIFY(!c.startButton->isEnabled());
+    QVERIFY(c.startButton->isBusy());
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 120000);
     QCOMPARE(window->jobList().job(0).status, QStringLiteral("100%"));
@@ -143,6 +158,8 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
                   "after");
     QVERIFY(!c.ProgressBar1->isTextVisible());
     QCOMPARE(c.ProgressBar1->value(), 0);
+    QVERIFY(!c.startButton->isBusy());
+    QVERIFY(c.startButton->toolTip().isEmpty());
     // The start button's two disabled looks were swapped in: busy while converting, ordinary after.
     QVERIFY(!c.startButton->disabledPicture().isNull());
     QCOMPARE(c.startButton->disabledPicture().toImage(),
@@ -225,6 +242,174 @@ void WindowConversionTest::failedJobDoesNotStopTheBatch()
     QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::StatusColumn), QStringList({" -  -  -  ", "100%"}));
     QVERIFY(QFile::exists(output.path() + QStringLiteral("/three.mp3")));
     QVERIFY(c.startButton->isEnabled());
+}
+
+namespace {
+
+QStringList partFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
+
+bool processExists(pid_t pid)
+{
+    return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// Starts a batch of the window's jobs and waits until the converter of job row writes its file.
+pid_t convertUntilWriting(MainWindow& window, int row, const QString& output)
+{
+    QTest::mouseClick(window.controls().startButton, Qt::LeftButton);
+    const bool writing = QTest::qWaitFor(
+        [&] {
+            const QString status = window.jobList().job(row).status;
+            return window.conversion()->driver()->currentJob() == row && status != QStringLiteral("0%") &&
+                   status.endsWith(u'%') && !partFiles(output).isEmpty();
+        },
+        60000);
+    return writing ? window.conversion()->converterPid() : -1;
+}
+
+}  // namespace
+
+void WindowConversionTest::stopAsksThenEndsTheBatchLeavingNothingBehind()
+{
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    QTemporaryDir output;
+    c.pathdir->setText(output.path());
+    window->jobListController()->addFiles({media("one.flv"), media("twenty.flv"), media("three.flv")});
+    QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
+    QSignalSpy stopped(window->conversion(), &kesto::ui::ConversionController::batchStopped);
+    const pid_t converter = convertUntilWriting(*window, 1, output.path());
+    QVERIFY(processExists(converter));
+
+    // Enter alone answers No: the conversion goes on.
+    kesto::test::SeenBox seen;
+    QString defaultAnswer;
+    kesto::test::onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        seen.text = box->text();
+        seen.topLeft = box->frameGeometry().topLeft();
+        defaultAnswer = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(c.startButton, Qt::LeftButton);
+    QCOMPARE(seen.text, QStringLiteral("Stop converting?"));
+    QCOMPARE(seen.topLeft, window->frameGeometry().topLeft() + QPoint(310, 150));
+    QCOMPARE(defaultAnswer, QStringLiteral("&No"));
+    QVERIFY(window->conversion()->isBatchRunning());
+    QVERIFY(processExists(converter));
+
+    // Esc asks too; Yes stops.
+    {
+        kesto::test::BoxAnswerer yes({QMessageBox::Yes}, &seen);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 10000);
+    }
+    QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>({QMessageBox::Yes, QMessageBox::No}));
+    QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::StatusColumn), QStringList({"100%", "ready", "ready"}));
+    QCOMPARE(finished.count(), 0);  // no after-done action
+    QVERIFY(!processExists(converter));
+    QCOMPARE(partFiles(output.path()), QStringList());
+    QVERIFY(QFileInfo::exists(output.path() + QStringLiteral("/one.mp3")));
+    QVERIFY(!QFileInfo::exists(output.path() + QStringLiteral("/twenty.mp3")));
+    QVERIFY(window->isIdle());
+    QVERIFY(!c.startButton->isBusy());
+    checkControls(*window,
+                  {{"startButton", true, true}, {"mUpBtn", true, true}, {"mDownBtn", true, true},
+                   {"delBtn", true, true}, {"clearBtn", true, true}, {"progressEdit", true, true}},
+                  "stopped");
+    QVERIFY(!c.ProgressBar1->isTextVisible());
+
+    // Esc asks nothing once the batch is over.
+    kesto::test::SeenBox none;
+    {
+        kesto::test::BoxAnswerer no({QMessageBox::No}, &none);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTest::qWait(100);
+    }
+    QCOMPARE(none.count, 0);
+}
+
+void WindowConversionTest::closeDuringAConversion_data()
+{
+    QTest::addColumn<bool>("closeButton");  // else the window manager's close (Alt+F4)
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("close button, No") << true << QMessageBox::No;
+    QTest::newRow("close button, Yes") << true << QMessageBox::Yes;
+    QTest::newRow("window manager, No") << false << QMessageBox::No;
+    QTest::newRow("window manager, Yes") << false << QMessageBox::Yes;
+}
+
+void WindowConversionTest::closeDuringAConversion()
+{
+    QFETCH(bool, closeButton);
+    QFETCH(QMessageBox::StandardButton, answer);
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    QTemporaryDir output;
+    window->controls().pathdir->setText(output.path());
+    window->jobListController()->addFiles({media("twenty.flv")});
+    const pid_t converter = convertUntilWriting(*window, 0, output.path());
+    QVERIFY(processExists(converter));
+
+    kesto::test::SeenBox seen;
+    {
+        kesto::test::BoxAnswerer box({answer}, &seen);
+        if (closeButton)
+            QTest::mouseClick(window->controls().closeBtn, Qt::LeftButton);
+        else
+            window->close();
+        QTRY_COMPARE(seen.count, 1);
+    }
+    QCOMPARE(seen.text, QString::fromLatin1(MainWindow::kExitQuestion));
+    if (answer == QMessageBox::No) {
+        QVERIFY(window->isVisible());
+        QVERIFY(processExists(converter));
+        QVERIFY(!window->isIdle());
+        window->conversion()->endConversion();
+    } else {
+        QTRY_VERIFY(!window->isVisible());
+    }
+    // Whatever ended it, the converter was asked first and removed its unfinished file.
+    QVERIFY(!processExists(converter));
+    QCOMPARE(partFiles(output.path()), QStringList());
+    QVERIFY(!QFileInfo::exists(output.path() + QStringLiteral("/twenty.mp3")));
+}
+
+void WindowConversionTest::converterThatCannotStartShowsWhy()
+{
+    // A program folder of the build's files, whose topDecoder can be swapped once the source is probed.
+    QTemporaryDir folder;
+    const QDir build(QStringLiteral(KESTO_PROGRAM_DIR));
+    for (const QString& name : build.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        QVERIFY(QFile::link(build.filePath(name), folder.filePath(name)));
+    auto window = std::make_unique<MainWindow>(folder.path());
+    window->runCreationSteps();
+    window->setLogWindow(new kesto::ui::LogWindow(window.get()));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTemporaryDir output;
+    window->controls().pathdir->setText(output.path());
+    window->jobListController()->addFiles({media("one.flv"), media("three.flv")});
+    QCOMPARE(window->jobList().count(), 2);
+
+    const QString tool = folder.filePath(QStringLiteral("topDecoder"));
+    QVERIFY(QFile::remove(tool));
+    QVERIFY(kesto::test::writeBytes(tool, "not a program\n"));
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
+    QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
+    QTest::mouseClick(window->controls().startButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::StatusColumn),
+             QStringList({" -  -  -  ", " -  -  -  "}));
+    const QString log = window->logWindow()->memo()->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("The converter could not be started for one.flv: topDecoder in ") +
+                          folder.path() + QStringLiteral(" is not an executable file.")),
+             qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("could not be started for three.flv")));
+    QVERIFY(window->controls().logBtn->isVisible());
 }
 
 int main(int argc, char* argv[])

@@ -51,6 +51,8 @@ public:
     bool isBatchRunning() const;
 
     engine::BatchDriver* driver() const { return m_driver.get(); }
+    // The running converter's process id; -1 when none runs.
+    pid_t converterPid() const { return m_pipes.converter ? m_pipes.converter->pid() : -1; }
     engine::SourceProber* prober() const { return m_prober.get(); }
 
 Q_SIGNALS:
