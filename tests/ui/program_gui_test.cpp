@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, in processes of its own, on a private X server with a window manager: the
 // single-instance guard, the close button and dragging the borderless window.
+#include "platform/single_instance.h"
 #include "support/temporary_home.h"
+#include "support/window_test_support.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,13 +14,57 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <QTemporaryDir>
+
 #include <memory>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kProgram = QStringLiteral(KESTO_PROGRAM_DIR "/kesto-converter");
+const QString kTool = QStringLiteral(KESTO_PROGRAM_DIR "/topDecoder");
 const QString kTitle = QStringLiteral("KESTO FLV to MP3 Converter");
+// The centre of the start button and the close button, in the main window.
+const QStringList kStartButton = {QStringLiteral("697"), QStringLiteral("501")};
+const QStringList kCloseButton = {QStringLiteral("771"), QStringLiteral("18")};
+
+// The running children of a process whose executable is named name.
+QList<pid_t> childrenOf(qint64 parent, const QString& name)
+{
+    QList<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        const QByteArray comm = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
+        if (fields.size() > 1 && fields[0] != "Z" && fields[1].toLongLong() == parent && comm == name.toUtf8())
+            found << pid;
+    }
+    return found;
+}
+
+bool isAlive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+QStringList partFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
 
 // Xvfb with openbox on a display of its own, so that minimising and activating are real.
 class PrivateDesktop {
@@ -60,6 +106,7 @@ public:
     }
 
     QString missing() const { return m_missing; }
+    QString display() const { return m_display; }
 
     QProcessEnvironment environment(const QProcessEnvironment& base) const
     {
@@ -151,11 +198,27 @@ private Q_SLOTS:
     void closeButtonEndsTheProgramNormally();
     void crashedFirstDoesNotBlockTheNextStart();
     void backgroundDragsTheWindow();
+    void openWithAddsFilesAndHandsLaterOnesToTheRunningWindow();
+    void signalEndsTheProgramThroughItsTeardown();
+    void stopAndWindowManagerCloseLeaveNothingAndSpareOthersTools();
+    void eachDisplayHasAnInstanceOfItsOwn();
 
 private:
-    // Starts the program; gives its main window, or an empty text.
-    QString startFirst(QProcess& process);
-    int startSecond();
+    // Starts the program (on desktop, by default the test's own); gives its main window, or an empty text.
+    QString startFirst(QProcess& process, const QStringList& files = {}, const PrivateDesktop* desktop = nullptr);
+    int startSecond(const QStringList& files = {}, const PrivateDesktop* desktop = nullptr);
+    QString media(const QString& name) const { return m_media.path() + u'/' + name; }
+    QString destination() const { return m_home->home() + QStringLiteral("/KESTO"); }
+    QString socketPath() const
+    {
+        return m_home->runtimeFolder() + QStringLiteral("/KESTO FLV to MP3 Converter-") + QString::number(::getuid()) +
+               u'-' + kesto::platform::SingleInstance::displayTag(m_desktop->display());
+    }
+    void click(const QString& window, const QStringList& at) const
+    {
+        m_desktop->run("xdotool", QStringList{"mousemove", "--window", window} + at + QStringList{"click", "1"});
+    }
+    QTemporaryDir m_media;
 
     std::unique_ptr<kesto::test::TemporaryHome> m_home;
     std::unique_ptr<PrivateDesktop> m_desktop;
@@ -173,42 +236,50 @@ void ProgramProcessTest::initTestCase()
         QFAIL("cannot start a private X server with a window manager");
     }
     m_home = std::make_unique<kesto::test::TemporaryHome>();
-    // A program folder of its own: closing the program ends the tools of its folder, and the
-    // build's folder may have tools running for other tests.
-    QDir().mkpath(m_home->root() + QStringLiteral("/program"));
-    m_program = m_home->root() + QStringLiteral("/program/kesto-converter");
-    QVERIFY(QFile::copy(kProgram, m_program));
+    // The build's program folder itself: the program ends only the tools it started, so tools of
+    // other tests that run from the same folder are safe.
+    m_program = kProgram;
+    QVERIFY(m_media.isValid());
+    QVERIFY(kesto::test::makeFlashVideo(media("one.flv"), 4.0, 330));
+    QVERIFY(kesto::test::makeFlashVideo(media("three.flv"), 3.0, 550));
+    QVERIFY(kesto::test::makeFlashVideo(media("twenty.flv"), 1200.0, 220));
 }
 
 void ProgramProcessTest::cleanup()
 {
     if (m_first.state() != QProcess::NotRunning) {
-        m_first.kill();
+        m_first.terminate();  // ends its tools as well
+        if (!m_first.waitForFinished(10000))
+            m_first.kill();
         m_first.waitForFinished(5000);
     }
 }
 
-QString ProgramProcessTest::startFirst(QProcess& process)
+QString ProgramProcessTest::startFirst(QProcess& process, const QStringList& files, const PrivateDesktop* desktop)
 {
-    process.setProcessEnvironment(m_desktop->environment(m_home->environment()));
+    if (desktop == nullptr)
+        desktop = m_desktop.get();
+    process.setProcessEnvironment(desktop->environment(m_home->environment()));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(m_program, {});
+    process.start(m_program, files);
     if (!process.waitForStarted(5000))
         return {};
     QStringList windows;
     PrivateDesktop::waitUntil([&] {
-        windows = m_desktop->windowsTitled(kTitle);
-        return !windows.isEmpty() && m_desktop->windowState(windows.first()) == QStringLiteral("Normal");
+        windows = desktop->windowsTitled(kTitle);
+        return !windows.isEmpty() && desktop->windowState(windows.first()) == QStringLiteral("Normal");
     });
     return windows.size() == 1 ? windows.first() : QString();
 }
 
-int ProgramProcessTest::startSecond()
+int ProgramProcessTest::startSecond(const QStringList& files, const PrivateDesktop* desktop)
 {
+    if (desktop == nullptr)
+        desktop = m_desktop.get();
     QProcess second;
-    second.setProcessEnvironment(m_desktop->environment(m_home->environment()));
+    second.setProcessEnvironment(desktop->environment(m_home->environment()));
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    second.start(m_program, {});
+    second.start(m_program, files);
     if (!second.waitForFinished(20000)) {
         second.kill();
         second.waitForFinished();
@@ -237,8 +308,7 @@ void ProgramProcessTest::closeButtonEndsTheProgramNormally()
 {
     const QString window = startFirst(m_first);
     QVERIFY(!window.isEmpty());
-    const QString socket = m_home->runtimeFolder() + QStringLiteral("/KESTO FLV to MP3 Converter-") +
-                           QString::number(::getuid());
+    const QString socket = socketPath();
     QVERIFY(QFileInfo::exists(socket));
 
     // The close button sits at the top right corner of the window.
@@ -256,8 +326,7 @@ void ProgramProcessTest::crashedFirstDoesNotBlockTheNextStart()
     QVERIFY(!startFirst(m_first).isEmpty());
     m_first.kill();
     QVERIFY(m_first.waitForFinished(5000));
-    const QString socket = m_home->runtimeFolder() + QStringLiteral("/KESTO FLV to MP3 Converter-") +
-                           QString::number(::getuid());
+    const QString socket = socketPath();
     QVERIFY(QFileInfo::exists(socket));
     QVERIFY(PrivateDesktop::waitUntil([&] { return m_desktop->windowsTitled(kTitle).isEmpty(); }));
 
@@ -293,6 +362,149 @@ void ProgramProcessTest::backgroundDragsTheWindow()
     m_desktop->drag(window, 200, 200, 50, 40, true);  // on the list panel
     QTest::qWait(300);
     QCOMPARE(m_desktop->position(window), before);
+}
+
+void ProgramProcessTest::openWithAddsFilesAndHandsLaterOnesToTheRunningWindow()
+{
+    const QString window = startFirst(m_first, {media("one.flv")});
+    QVERIFY(!window.isEmpty());
+    QVERIFY(!m_desktop->run("xdotool", {"windowminimize", window}).contains(QStringLiteral("error")));
+    QVERIFY(PrivateDesktop::waitUntil([&] { return m_desktop->windowState(window) == QStringLiteral("Iconic"); }));
+    // A later start with a file (a file manager's "Open with") hands it over and brings the window back.
+    QCOMPARE(startSecond({media("three.flv")}), 0);
+    QVERIFY(PrivateDesktop::waitUntil([&] { return m_desktop->activeWindow() == window; }));
+    QCOMPARE(m_desktop->windowsTitled(kTitle), QStringList{window});
+
+    // Both files are jobs: Start converts them.
+    QTest::qWait(2000);  // the probes
+    click(window, kStartButton);
+    QVERIFY(PrivateDesktop::waitUntil(
+        [&] {
+            return QFileInfo::exists(destination() + QStringLiteral("/one.mp3")) &&
+                   QFileInfo::exists(destination() + QStringLiteral("/three.mp3"));
+        },
+        60000));
+}
+
+void ProgramProcessTest::signalEndsTheProgramThroughItsTeardown()
+{
+    const QString history =
+        m_home->home() + QStringLiteral("/Documents/KESTO/KESTO FLV to MP3 Converter/profile/destination.ini");
+    QFile::remove(history);
+    QDir(destination()).removeRecursively();
+    const QString window = startFirst(m_first, {media("twenty.flv")});
+    QVERIFY(!window.isEmpty());
+    QTest::qWait(2000);
+    click(window, kStartButton);
+    QVERIFY(PrivateDesktop::waitUntil([&] { return !partFiles(destination()).isEmpty(); }, 30000));
+    const QList<pid_t> tools = childrenOf(m_first.processId(), QStringLiteral("topDecoder"));
+    QCOMPARE(tools.size(), 1);
+
+    ::kill(static_cast<pid_t>(m_first.processId()), SIGTERM);
+    QVERIFY(m_first.waitForFinished(15000));
+    QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_first.exitCode(), 0);
+    QVERIFY(!isAlive(tools.first()));
+    QCOMPARE(partFiles(destination()), QStringList());
+    QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
+    QVERIFY(QFileInfo::exists(history));
+    QVERIFY(!QFileInfo::exists(socketPath()));
+}
+
+void ProgramProcessTest::stopAndWindowManagerCloseLeaveNothingAndSpareOthersTools()
+{
+    QDir(destination()).removeRecursively();
+    QTemporaryDir elsewhere;
+    // A conversion in a terminal, and the program folder's tool started by hand.
+    QProcess terminal;
+    terminal.setProcessEnvironment(m_home->environment());
+    terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    terminal.setStandardOutputFile(QProcess::nullDevice());
+    terminal.start(QStringLiteral(KESTO_PROGRAM_DIR "/kesto-convert"),
+                   {"--dest", elsewhere.path() + QStringLiteral("/cli"), media("twenty.flv")});
+    QProcess byHand;
+    byHand.setStandardOutputFile(QProcess::nullDevice());
+    byHand.setStandardErrorFile(QProcess::nullDevice());
+    byHand.start(kTool, {"kesto-tool", "-y", "-i", media("twenty.flv"), "-acodec", "libmp3lame", "-ab", "128k",
+                         elsewhere.path() + QStringLiteral("/hand.mp3")});
+    QVERIFY(PrivateDesktop::waitUntil([&] {
+        return !partFiles(elsewhere.path() + QStringLiteral("/cli")).isEmpty() && !partFiles(elsewhere.path()).isEmpty();
+    }, 30000));
+    const QList<pid_t> terminalTools = childrenOf(terminal.processId(), QStringLiteral("topDecoder"));
+    QCOMPARE(terminalTools.size(), 1);
+    // Held still while the program runs: a signal sent to them meanwhile would wait for them.
+    const QList<pid_t> others = {terminalTools.first(), static_cast<pid_t>(byHand.processId())};
+    for (const pid_t pid : others)
+        ::kill(pid, SIGSTOP);
+
+    const QString window = startFirst(m_first, {media("twenty.flv")});
+    QVERIFY(!window.isEmpty());
+    QTest::qWait(2000);
+    for (const bool stop : {true, false}) {
+        click(window, kStartButton);
+        const bool writing = PrivateDesktop::waitUntil([&] { return !partFiles(destination()).isEmpty(); }, 30000);
+        QVERIFY2(writing, stop ? "first" : "second");
+        const QList<pid_t> own = childrenOf(m_first.processId(), QStringLiteral("topDecoder"));
+        QCOMPARE(own.size(), 1);
+        if (stop) {
+            click(window, kStartButton);  // the busy Start: "Stop converting?"
+        } else {
+            m_desktop->run("xdotool", {"windowactivate", "--sync", window});
+            m_desktop->run("xdotool", {"key", "--clearmodifiers", "alt+F4"});  // the window manager's close
+        }
+        // The question is a window of the same title over the main window.
+        QString question;
+        QVERIFY(PrivateDesktop::waitUntil([&] {
+            const QStringList windows = m_desktop->windowsTitled(kTitle);
+            question = windows.size() == 2 ? windows.at(windows.at(0) == window ? 1 : 0) : QString();
+            return !question.isEmpty();
+        }));
+        QVERIFY(isAlive(own.first()));  // the question waits for its answer
+        m_desktop->run("xdotool", {"windowactivate", "--sync", question});
+        m_desktop->run("xdotool", {"key", "--clearmodifiers", "alt+y"});
+        QVERIFY(PrivateDesktop::waitUntil([&] { return !isAlive(own.first()); }, 10000));
+        QCOMPARE(partFiles(destination()), QStringList());
+        QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
+        QTest::qWait(500);  // the batch sees the end at its next tick
+    }
+    QVERIFY(m_first.state() == QProcess::NotRunning || m_first.waitForFinished(15000));
+    QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_first.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
+
+    for (const pid_t pid : others) {
+        QVERIFY(isAlive(pid));
+        ::kill(pid, SIGCONT);
+    }
+    QVERIFY(byHand.waitForFinished(120000));
+    QCOMPARE(byHand.exitCode(), 0);
+    QVERIFY(terminal.waitForFinished(120000));
+    QCOMPARE(terminal.exitCode(), 0);
+    QVERIFY(QFileInfo::exists(elsewhere.path() + QStringLiteral("/hand.mp3")));
+    QVERIFY(QFileInfo::exists(elsewhere.path() + QStringLiteral("/cli/twenty.mp3")));
+}
+
+void ProgramProcessTest::eachDisplayHasAnInstanceOfItsOwn()
+{
+    PrivateDesktop other;
+    QVERIFY(other.start());
+    const QString window = startFirst(m_first);
+    QVERIFY(!window.isEmpty());
+    QProcess second;
+    const QString otherWindow = startFirst(second, {}, &other);
+    QVERIFY(!otherWindow.isEmpty());
+    QCOMPARE(second.state(), QProcess::Running);
+    QCOMPARE(m_desktop->windowsTitled(kTitle), QStringList{window});
+    // On each display a further start only wakes that display's window.
+    QCOMPARE(startSecond({}, &other), 0);
+    QCOMPARE(startSecond(), 0);
+    QCOMPARE(other.windowsTitled(kTitle), QStringList{otherWindow});
+    QCOMPARE(m_desktop->windowsTitled(kTitle), QStringList{window});
+
+    ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(m_first.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(ProgramProcessTest)
