@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSlider>
@@ -254,25 +255,33 @@ void PowerGuardTest::forcedSleepDuringAConversionWarns()
 void PowerGuardTest::endOfSession()
 {
     addSource(m_short);
-    QVERIFY(m_guard->allowEndOfSession());
+    QVERIFY(m_guard->allowEndOfSession());  // nothing runs
 
-    auto& start = *m_window->controls().startButton;
-    start.setEnabled(false);  // what counts as running: Start disabled with jobs in the list
+    // Long enough to be converting still when the session asks.
+    m_window->jobListController()->clearJobs();
+    addSource(makeSource(QStringLiteral("twenty.flv"), 1200));
+    runBatch();
     QTRY_COMPARE(blockLocks().size(), 1);
-    SeenBox seen;
-    kesto::test::onNextDialog<QMessageBox>([&](QMessageBox* box) {
-        seen.shown = true;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        box->accept();
-    });
-    QVERIFY(!m_guard->allowEndOfSession());
-    QVERIFY(seen.shown);
-    QCOMPARE(seen.title, QStringLiteral("System Message"));
-    QCOMPARE(seen.text, QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Turning off!"));
-    QCOMPARE(seen.icon, QMessageBox::Warning);
-    start.setEnabled(true);
+    QVERIFY(!m_guard->allowEndOfSession(false));  // no one to ask: refused
+
+    // Asked as the close button asks, with the same answers.
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SeenBox seen;
+        QMessageBox::StandardButton preset = QMessageBox::NoButton;
+        kesto::test::onNextDialog<QMessageBox>([&](QMessageBox* box) {
+            seen.shown = true;
+            seen.text = box->text();
+            preset = box->standardButton(box->defaultButton());
+            box->button(answer)->click();
+        });
+        QCOMPARE(m_guard->allowEndOfSession(), answer == QMessageBox::Yes);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QString::fromLatin1(MainWindow::kExitQuestion));
+        QCOMPARE(preset, QMessageBox::No);
+        QCOMPARE(m_window->isIdle(), answer == QMessageBox::Yes);
+    }
+    QCOMPARE(m_window->jobList().job(0).status, QStringLiteral("ready"));
+    QVERIFY(!m_window->controls().startButton->isBusy());
     QTRY_VERIFY(blockLocks().isEmpty());
 }
 

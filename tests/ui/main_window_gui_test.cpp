@@ -46,6 +46,7 @@ public:
     bool seen = false;
     QString text;
     QPoint topLeft;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 
 private:
     void answer()
@@ -57,6 +58,7 @@ private:
             seen = true;
             text = box->text();
             topLeft = box->frameGeometry().topLeft();
+            defaultButton = box->standardButton(box->defaultButton());
             m_timer.stop();
             box->button(m_button)->click();
             return;
@@ -423,6 +425,7 @@ void MainWindowTest::closeWhileConverting()
     QCOMPARE(box.text, QStringLiteral("The current conversion will fail if you exit KESTO FLV to MP3 Converter now."
                                       "\r\n\r\nDo you want to continue?"));
     QCOMPARE(box.topLeft, window->frameGeometry().topLeft() + QPoint(310, 150));
+    QCOMPARE(box.defaultButton, QMessageBox::No);  // Enter alone keeps the conversion
     QCOMPARE(made, calls);
     QCOMPARE(idle, answer == QMessageBox::Yes);
     QTRY_COMPARE(window->isVisible(), answer != QMessageBox::Yes);

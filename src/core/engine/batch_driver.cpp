@@ -221,13 +221,20 @@ void BatchDriver::endJob(bool converted)
 
 void BatchDriver::abandon()
 {
-    if (m_phase != Phase::Idle)
-        stopTool(m_converter, m_stopGraceMs);
-    m_timer.stop();
     m_nextJobTimer.stop();
+    if (m_phase != Phase::Idle) {
+        stopTool(m_converter, m_stopGraceMs);
+        m_timer.stop();
+        // Given up, not failed: the job is as it was before the batch, as after a stop.
+        setStatus(m_currentJob, m_statusBefore);
+        m_view.setStartButtonEnabled(true);
+        m_view.setProgressPosition(0);
+    }
+    m_timer.stop();
     m_phase = Phase::Idle;
     m_idle = true;
-    m_batchRunning = false;
+    if (m_batchRunning)
+        endBatch(true);
 }
 
 }  // namespace kesto::engine

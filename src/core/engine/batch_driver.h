@@ -44,7 +44,8 @@ public:
     // gets back the status it had before, and the batch ends as a finished one does, with
     // stopped() in place of finished(). Returns at once; the end comes with a later tick.
     void stop();
-    // The close button: ends the converter (waiting for it) and leaves the batch; no further job starts.
+    // The close button: ends the converter at once (waiting for it), gives its job back the status
+    // it had and ends the batch as stop() does; no further job starts.
     void abandon();
 
     // Set while no converter runs.

@@ -153,6 +153,9 @@ public:
     DestinationController* destinationController() const { return m_destinationController; }
 
     bool isIdle() const;
+    // While a conversion runs, asks the close button's question; on Yes ends the conversion. True
+    // when nothing runs any more, so that the program may close.
+    bool mayCloseWhileConverting();
 
 public Q_SLOTS:
     // Another start of the program asked for this window: restore, raise and focus it.
@@ -185,8 +188,6 @@ private:
     void loadProfileNames();
     void updateListVisibility();
     void endTool(const char* imageName);
-    // Asks whether to give up the running conversion; on Yes ends it. True when the program may close.
-    bool mayCloseWhileConverting();
 
     QString m_programFolder;
     MainWindowControls m_controls;

@@ -109,9 +109,17 @@ bool PowerGuard::allowEndOfSession(bool mayInteract)
             m_hooks.stopPreview();
         return true;
     }
+    if (!mayInteract)
+        return false;
+    if (m_hooks.askToEndConversion) {
+        if (!m_hooks.askToEndConversion())
+            return false;
+        if (m_hooks.stopPreview)
+            m_hooks.stopPreview();
+        return true;
+    }
     // Not restored nor brought forward: the session is ending, the warning alone says why it stops.
-    if (mayInteract)
-        showWarning(m_mainWindow, engine::sessionEndRefusedWarning());
+    showWarning(m_mainWindow, engine::sessionEndRefusedWarning());
     return false;
 }
 
@@ -165,6 +173,7 @@ PowerGuard* bindPowerGuard(MainWindow& window)
     };
     hooks.stopPreview = [&window] { window.preview().stopBtnClick(); };
     hooks.openOutputFolder = [&window] { window.controls().OpenBtn->click(); };
+    hooks.askToEndConversion = [&window] { return window.mayCloseWhileConverting(); };
     // The history is saved before the power request: a computer going down may not wait for the exit.
     hooks.closeMainWindow = [&window] {
         window.close();

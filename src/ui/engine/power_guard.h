@@ -19,8 +19,9 @@ class MainWindow;
 
 // Guards the end of a batch for the main window. While a conversion runs, sleep and shutdown are
 // blocked with the first warning as the reason, a sleep that comes anyway brings the window forward
-// with that warning, and the end of the session is refused with the second warning. Otherwise sleep
-// and the end of the session go ahead once the preview has stopped. It also runs the after-done action.
+// with that warning, and the end of the session asks what the close button asks: No refuses it,
+// Yes ends the conversion and lets the session end. Otherwise sleep and the end of the session go
+// ahead once the preview has stopped. It also runs the after-done action.
 class PowerGuard : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,9 @@ public:
         std::function<void()> stopPreview;        // the preview's Stop button
         std::function<void()> openOutputFolder;   // the Open button
         std::function<void()> closeMainWindow;    // close the window and save what the program keeps
+        // The close button's question while converting; true when the user gave the conversion up
+        // (it has been ended then). Empty: the end of the session is refused with the warning.
+        std::function<bool()> askToEndConversion;
     };
 
     PowerGuard(QWidget* mainWindow, platform::PowerManager& power, Hooks hooks, QObject* parent = nullptr);
@@ -39,8 +43,8 @@ public:
     // Calls updateConversionState() whenever the start button is enabled or disabled or jobs come or go.
     void watch(QWidget* startButton, QAbstractItemModel* jobs);
 
-    // Whether the session may end now; while a conversion runs the second warning is shown when
-    // mayInteract, and the answer is no.
+    // Whether the session may end now. While a conversion runs the user is asked when mayInteract
+    // (or, without the question, warned), and without interaction the answer is no.
     bool allowEndOfSession(bool mayInteract = true);
 
     // The after-done action at the after-done list's position index, once a batch is over.
