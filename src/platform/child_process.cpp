@@ -238,15 +238,6 @@ void ChildProcess::kill()
         release();
 }
 
-void ChildProcess::stop(int graceMs)
-{
-    if (!isRunning())
-        return;
-    terminate();
-    if (!waitForExit(graceMs))
-        kill();
-}
-
 void ChildProcess::release()
 {
     if (m_pid > 0 && isRunning())
@@ -317,8 +308,10 @@ bool endStartedChildren(const QString& imageName, int graceMs)
         sleepMilliseconds(10);
     if (stillThere()) {
         const std::lock_guard lock(childrenMutex);
-        for (const pid_t pid : ending)
-            signalGroup(pid, SIGKILL);
+        for (const StartedChild& child : startedChildren) {
+            if (std::find(ending.begin(), ending.end(), child.pid) != ending.end())
+                signalGroup(child.pid, SIGKILL);
+        }
     }
     const long killedAt = elapsed();
     while (stillThere() && elapsed() - killedAt < 2000)

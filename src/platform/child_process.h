@@ -46,10 +46,6 @@ public:
     // left to the later reaping).
     void kill();
 
-    // Ends the child the way a tool should be ended: SIGTERM, so that it can clean up after itself;
-    // SIGKILL only when it is still there after graceMs; then reaps it.
-    void stop(int graceMs);
-
     // Forgets the child without ending it.
     void release();
 

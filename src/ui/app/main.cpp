@@ -10,9 +10,12 @@
 #include "platform/single_instance.h"
 #include "profiles/save_as_dialog.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -60,10 +63,15 @@ int main(int argc, char* argv[])
     // Only the program itself talks to logind: the window alone, as the tests make it, does not.
     kesto::ui::bindPowerGuard(window);
 
-    // Files are added as a drop adds them: once the event loop runs, each probed in turn.
-    const auto addFiles = [&window](const QStringList& names) {
-        QTimer::singleShot(0, &window, [&window, names] {
-            if (!window.terminationRequested())
+    // Files are added as a drop adds them, each probed in turn: once the event loop runs, and not
+    // while a dialog of the program waits for the user (a drop cannot come then either).
+    std::function<void(const QStringList&)> addFiles = [&window, &addFiles](const QStringList& names) {
+        QTimer::singleShot(QApplication::activeModalWidget() != nullptr ? 200 : 0, &window, [&window, &addFiles, names] {
+            if (window.terminationRequested())
+                return;
+            if (QApplication::activeModalWidget() != nullptr)
+                addFiles(names);
+            else
                 window.jobListController()->addFiles(names);
         });
     };
