@@ -221,6 +221,20 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderAFolderOfItsOwnIsMade)
         EXPECT_EQ(QFileInfo(first.socketPath()).path(), own);
         EXPECT_TRUE(SingleInstance::isPrivateFolder(own));
     }
+    // Another user who made that folder first gains nothing: it is passed over for the cache folder.
+    if (::geteuid() == 0) {
+        const QString own = m_folder.path() + u'/' + kName + u'-' + QString::number(::geteuid());
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+        const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_folder.path() + QStringLiteral("/cache")));
+        SingleInstance first(kName);
+        ASSERT_EQ(first.start(), SingleInstance::Role::First);
+        EXPECT_EQ(QFileInfo(first.socketPath()).path(), m_folder.path() + QStringLiteral("/cache/") + kName);
+        EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+        SingleInstance second(kName);
+        EXPECT_EQ(second.start(), SingleInstance::Role::Second);
+        qputenv("XDG_CACHE_HOME", cache);
+    }
     qputenv("XDG_RUNTIME_DIR", runtime);
     qputenv("TMPDIR", temporary);
 }
