@@ -2,6 +2,7 @@
 #include "platform/child_process.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -61,6 +63,24 @@ void signalGroup(pid_t pid, int signalNumber)
 {
     ::kill(-pid, signalNumber);
     ::kill(pid, signalNumber);  // in case it left its group
+}
+
+const QByteArray kOwnerVariable = QByteArrayLiteral("KESTO_TOOL_OWNER");
+QByteArray ownerMark;  // "KESTO_TOOL_OWNER=..." once markChildrenAsOurs() was called
+
+// The start time of a process in clock ticks since boot (field 22 of its stat); "" when it is gone.
+QByteArray startTimeOf(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    const qsizetype nameEnd = text.lastIndexOf(')');
+    if (nameEnd < 0)
+        return {};
+    // After the name: state is field 3, so the start time is the 20th field from here.
+    const QList<QByteArray> fields = text.mid(nameEnd + 2).split(' ');
+    return fields.size() > 19 ? fields.at(19) : QByteArray();
 }
 
 void sleepMilliseconds(int msecs)
@@ -154,11 +174,22 @@ bool ChildProcess::start(const QString& program, const QStringList& arguments, c
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    // The environment is ours, with our mark in place of any the program itself was given.
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!QByteArray(*variable).startsWith(kOwnerVariable + '='))
+            environment.push_back(*variable);
+    }
+    QByteArray mark = ownerMark;
+    if (!mark.isEmpty())
+        environment.push_back(mark.data());
+    environment.push_back(nullptr);
+
     SpawnSetup setup;
     int rc = setup.prepare(streams) ? 0 : EINVAL;
     pid_t pid = -1;
     if (rc == 0)
-        rc = posix_spawn(&pid, path.constData(), setup.actions(), setup.attributes(), argv.data(), environ);
+        rc = posix_spawn(&pid, path.constData(), setup.actions(), setup.attributes(), argv.data(), environment.data());
     if (rc != 0) {
         if (errorText)
             *errorText = QString::fromLocal8Bit(std::strerror(rc));
@@ -270,6 +301,71 @@ void reapReleasedChildren()
             forgetStarted(pid);
         return gone;
     });
+}
+
+void markChildrenAsOurs()
+{
+    ownerMark = kOwnerVariable + '=' + QByteArray::number(::geteuid()) + ':' + QByteArray::number(::getpid()) + ':' +
+                startTimeOf(::getpid());
+}
+
+int endLeftoverTools(const QStringList& imageNames, int graceMs)
+{
+    struct Leftover {
+        pid_t pid;
+        QByteArray startTime;  // tells the process apart from a later one of the same number
+    };
+    std::vector<Leftover> leftovers;
+    const uid_t user = ::geteuid();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        const QByteArray folder = "/proc/" + entry.toLatin1();
+        struct stat owner {};
+        if (::stat(folder.constData(), &owner) != 0 || owner.st_uid != user)
+            continue;
+        QFile comm(QFile::decodeName(folder + "/comm"));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = QString::fromUtf8(comm.readAll()).trimmed();
+        const bool named = std::any_of(imageNames.begin(), imageNames.end(), [&name](const QString& imageName) {
+            return imageName.left(15).compare(name, Qt::CaseInsensitive) == 0;  // the kernel keeps 15 characters
+        });
+        if (!named)
+            continue;
+        QFile environment(QFile::decodeName(folder + "/environ"));
+        if (!environment.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray mark;
+        for (const QByteArray& variable : environment.readAll().split('\0')) {
+            if (variable.startsWith(kOwnerVariable + '='))
+                mark = variable.mid(kOwnerVariable.size() + 1);
+        }
+        const QList<QByteArray> parts = mark.split(':');
+        if (parts.size() != 3 || parts.at(0).toUInt() != user)
+            continue;
+        const pid_t ownerPid = parts.at(1).toInt();
+        if (ownerPid <= 0 || (startTimeOf(ownerPid) == parts.at(2) && !parts.at(2).isEmpty()))
+            continue;  // its program still runs: not a leftover
+        const QByteArray startTime = startTimeOf(pid);
+        if (!startTime.isEmpty() && ::kill(pid, SIGTERM) == 0)
+            leftovers.push_back({pid, startTime});
+    }
+
+    const auto stillThere = [&leftovers] {
+        std::erase_if(leftovers, [](const Leftover& leftover) { return startTimeOf(leftover.pid) != leftover.startTime; });
+        return !leftovers.empty();
+    };
+    const int ended = static_cast<int>(leftovers.size());
+    for (int waited = 0; waited < graceMs && stillThere(); waited += 10)
+        sleepMilliseconds(10);
+    if (stillThere()) {
+        for (const Leftover& leftover : leftovers)
+            ::kill(leftover.pid, SIGKILL);
+    }
+    return ended;
 }
 
 bool endStartedChildren(const QString& imageName, int graceMs)

@@ -68,6 +68,17 @@ QString findTool(const QString& programFolder, const QString& name);
 // Reaps released children that have ended since. Called on every start and poll; harmless anytime.
 void reapReleasedChildren();
 
+// Marks every child started from now on as this process's: its environment holds
+// KESTO_TOOL_OWNER=UID:PID:START (this process's user, id and start time), so that what a crashed
+// run left behind can be told apart from the tools of any running program.
+void markChildrenAsOurs();
+
+// Ends the processes of this user named in imageNames (compared without regard to case) whose
+// KESTO_TOOL_OWNER names a process that no longer runs: SIGTERM, then SIGKILL to those still there
+// after graceMs. A process without the mark, or whose owner still runs, is never touched. Gives
+// how many were ended.
+int endLeftoverTools(const QStringList& imageNames, int graceMs);
+
 // Ends the children of this process (every ChildProcess started and not yet reaped, released ones
 // too) whose program file is named imageName, compared without regard to case: SIGTERM to each
 // one's process group, SIGKILL to those still there after graceMs. A process this one did not

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -138,4 +139,47 @@ TEST_F(KillByImageName, NeverTheCallerNorANameNobodyHas)
     EXPECT_FALSE(killByImageName(self.fileName()));
     EXPECT_FALSE(killByImageName(QStringLiteral("no-process-is-called-this")));
     EXPECT_FALSE(killByImageName(QString()));
+}
+
+TEST_F(KillByImageName, LeftoversOfACrashedRunAreEndedAndNothingElse)
+{
+    // An owner that has ended: a process started and reaped.
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.05")});
+    ASSERT_TRUE(gone.waitForStarted(3000));
+    const qint64 gonePid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished(3000));
+    const QByteArray user = QByteArray::number(::geteuid());
+    const auto markedBy = [&](const QByteArray& owner) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTO_TOOL_OWNER"), QString::fromLatin1(user + ':' + owner));
+        return environment;
+    };
+    const QByteArray deadOwner = QByteArray::number(gonePid) + ":4242";
+
+    QProcess leftover;
+    leftover.setProcessEnvironment(markedBy(deadOwner));
+    leftover.start(tool(), {QStringLiteral("100")});
+    QProcess unmarked;  // a terminal's kesto-convert or a tool started by hand
+    unmarked.start(tool(), {QStringLiteral("100")});
+    QProcess otherName;
+    otherName.setProcessEnvironment(markedBy(deadOwner));
+    otherName.start(QStringLiteral("/bin/sleep"), {QStringLiteral("100")});
+    // This process's own marked tool: its owner runs.
+    markChildrenAsOurs();
+    ChildProcess& own = run(tool());
+    for (QProcess* process : {&leftover, &unmarked, &otherName})
+        ASSERT_TRUE(process->waitForStarted(3000));
+    QThread::msleep(100);
+
+    EXPECT_EQ(endLeftoverTools({QStringLiteral("preview"), QStringLiteral("TOPDECODER")}, 1000), 1);
+    EXPECT_TRUE(leftover.waitForFinished(2000));
+    EXPECT_EQ(leftover.exitStatus(), QProcess::CrashExit);  // by SIGTERM
+    EXPECT_FALSE(unmarked.waitForFinished(200));
+    EXPECT_FALSE(otherName.waitForFinished(200));
+    EXPECT_FALSE(own.waitForExit(200));
+    for (QProcess* process : {&unmarked, &otherName}) {
+        process->kill();
+        process->waitForFinished(3000);
+    }
 }

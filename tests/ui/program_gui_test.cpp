@@ -202,6 +202,7 @@ private Q_SLOTS:
     void signalEndsTheProgramThroughItsTeardown();
     void stopAndWindowManagerCloseLeaveNothingAndSpareOthersTools();
     void eachDisplayHasAnInstanceOfItsOwn();
+    void toolsOfACrashedInstanceAreEndedByTheNextStart();
 
 private:
     // Starts the program (on desktop, by default the test's own); gives its main window, or an empty text.
@@ -505,6 +506,26 @@ void ProgramProcessTest::eachDisplayHasAnInstanceOfItsOwn()
     QVERIFY(second.waitForFinished(15000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(m_first.state(), QProcess::Running);
+}
+
+void ProgramProcessTest::toolsOfACrashedInstanceAreEndedByTheNextStart()
+{
+    QDir(destination()).removeRecursively();
+    const QString window = startFirst(m_first, {media("twenty.flv")});
+    QVERIFY(!window.isEmpty());
+    QTest::qWait(2000);
+    click(window, kStartButton);
+    QVERIFY(PrivateDesktop::waitUntil([&] { return !partFiles(destination()).isEmpty(); }, 30000));
+    const QList<pid_t> tools = childrenOf(m_first.processId(), QStringLiteral("topDecoder"));
+    QCOMPARE(tools.size(), 1);
+    m_first.kill();  // a crash: no teardown
+    QVERIFY(m_first.waitForFinished(5000));
+    QVERIFY(isAlive(tools.first()));
+
+    QVERIFY(!startFirst(m_first).isEmpty());
+    QVERIFY(PrivateDesktop::waitUntil([&] { return !isAlive(tools.first()); }, 10000));
+    QCOMPARE(partFiles(destination()), QStringList());
+    QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
 }
 
 QTEST_GUILESS_MAIN(ProgramProcessTest)

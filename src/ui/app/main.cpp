@@ -5,6 +5,7 @@
 #include "auxiliary/log_window.h"
 #include "engine/power_guard.h"
 #include "joblist/job_list_controller.h"
+#include "platform/child_process.h"
 #include "platform/process_killer.h"
 #include "platform/signal_watcher.h"
 #include "platform/single_instance.h"
@@ -49,6 +50,12 @@ int main(int argc, char* argv[])
     kesto::platform::SingleInstance instance(QString::fromLatin1(kesto::app::kProductName));
     if (instance.start(files) == kesto::platform::SingleInstance::Role::Second)
         return 0;
+
+    // The tools this instance starts carry its mark; those a crashed instance left running are ended
+    // (the player first), never a tool of a running program.
+    kesto::platform::markChildrenAsOurs();
+    kesto::platform::endLeftoverTools({QString::fromLatin1(kesto::app::kPlayerTool)}, kesto::engine::kToolStopGraceMs);
+    kesto::platform::endLeftoverTools({QString::fromLatin1(kesto::app::kDecoderTool)}, kesto::engine::kToolStopGraceMs);
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     kesto::ui::MainWindow window(programFolder);
