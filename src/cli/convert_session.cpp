@@ -7,11 +7,11 @@
 #include "cli/interruptible_channel.h"
 #include "cli/output_name.h"
 #include "cli/progress_display.h"
-#include "platform/signal_watcher.h"
 #include "engine/batch_driver.h"
 #include "engine/source_prober.h"
 #include "joblist/job_list.h"
 #include "platform/pipe_tool_channel.h"
+#include "platform/signal_watcher.h"
 #include "profiles/output_paths.h"
 #include "profiles/profile_store.h"
 

@@ -436,11 +436,16 @@ void MainWindow::endProgram()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_closing && !mayCloseWhileConverting()) {
-        event->ignore();
-        return;
+    if (!m_closing) {
+        if (!mayCloseWhileConverting()) {
+            event->ignore();
+            return;
+        }
+        m_closing = true;
+        // As the close button: the player hears Q first; the teardown ends the tools.
+        if (m_hooks.quitPlayer)
+            m_hooks.quitPlayer();
     }
-    m_closing = true;
     QWidget::closeEvent(event);
 }
 
