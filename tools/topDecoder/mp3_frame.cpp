@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mp3_frame.h"
 
-#include <algorithm>
-#include <cstring>
 
 namespace kesto::decoder {
 namespace {
@@ -100,16 +98,6 @@ std::optional<Mp3Frame> parseMp3Frame(const uint8_t* data, size_t size)
     }
     frame.mainDataBytes = (bits + 7) / 8;
     return frame;
-}
-
-void blankMp3Frame(uint8_t* data, const Mp3Frame& frame)
-{
-    std::memset(data + frame.headerBytes(), 0, static_cast<size_t>(frame.sideInfoBytes));
-    if (frame.protectedByCrc) {
-        const uint16_t crc = frameCrc(data, frame);
-        data[4] = static_cast<uint8_t>(crc >> 8);
-        data[5] = static_cast<uint8_t>(crc & 0xff);
-    }
 }
 
 }  // namespace kesto::decoder

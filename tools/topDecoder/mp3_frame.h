@@ -30,9 +30,4 @@ struct Mp3Frame {
 // all there. A frame with a CRC whose CRC does not match is refused too.
 std::optional<Mp3Frame> parseMp3Frame(const uint8_t* data, size_t size);
 
-// Makes the frame decode to silence from no main data at all (its side information zeroed, the
-// CRC redone): a decoder then needs nothing from before it, and its main data area stays in the
-// stream for the frames after it.
-void blankMp3Frame(uint8_t* data, const Mp3Frame& frame);
-
 }  // namespace kesto::decoder

@@ -126,7 +126,10 @@ std::optional<std::string> CopySelector::begin(Held first, int offset)
 {
     size_t from = m_before.size();
     if (m_mp3 && !m_before.empty()) {
-        // The previous frame must decode as in the source: every byte it borrows is copied too.
+        // The frame before the span overlaps the span's first, so it must decode as in the source:
+        // the copy starts with the frame whose main data area holds the first byte it borrows. The
+        // frames before it find only part of their own data; decoders pass over what is missing
+        // (as after any seek), and the header has them drop those frames.
         from = m_before.size() - 1;
         const int64_t needed = m_before.back().dataStart;
         while (from > 0 && m_before[from].areaStart > needed) {
@@ -145,16 +148,8 @@ std::optional<std::string> CopySelector::begin(Held first, int offset)
     if (m_mp3 && from < m_before.size() && m_leadIn - kDecoderDelay > kMostHeaderDelay) {
         return "the lead-in the copy needs is longer than an MP3 header can mark";
     }
-    const int64_t copiedFrom = from < m_before.size() ? m_before[from].areaStart : first.areaStart;
     for (size_t index = from; index < m_before.size(); ++index) {
-        Held& held = m_before[index];
-        if (m_mp3 && held.dataStart < copiedFrom) {
-            if (av_packet_make_writable(held.packet.get()) < 0) {
-                return "out of memory";
-            }
-            blankMp3Frame(held.packet->data, *held.frame);
-        }
-        m_ready.push_back({std::move(held.packet), held.samples});
+        m_ready.push_back({std::move(m_before[index].packet), m_before[index].samples});
     }
     m_ready.push_back({std::move(first.packet), first.samples});
     m_before.clear();

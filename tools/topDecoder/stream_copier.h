@@ -19,10 +19,10 @@ namespace kesto::decoder {
 // Picks the packets to copy out of the source's audio packets, in order: the span's packets and,
 // before the first, the lead-in its decoding needs. For MP3 that is the previous frame (its
 // granules overlap the first kept one) and as many frames before it as hold the bytes it borrows
-// from the bit reservoir; a lead-in frame that itself borrows from frames not copied is made
-// silent, so nothing a decoder reads depends on bytes that are not in the copy. The decoder drops
-// the lead-in by the count leadIn() gives. Also checks that the packets can be copied at all:
-// whole, undamaged frames of one format and, for MP3, one bit rate.
+// from the bit reservoir, so the span's first frame and the one before it decode exactly as in the
+// source; for AAC two frames. Decoders drop the lead-in by the count leadIn() gives. Also checks
+// that the packets can be copied at all: whole, undamaged frames of one format and, for MP3, one
+// bit rate.
 class CopySelector {
 public:
     struct Packet {
