@@ -194,6 +194,9 @@ void TagCopier::prepare(const AVFormatContext* source, AVFormatContext* output)
         return;
     }
     picture->codecpar->codec_tag = 0;
+    // The picture's kind (ID3 and FLAC keep one): the source's, else the front cover.
+    const AVDictionaryEntry* kind = av_dict_get(source->streams[m_sourceCover]->metadata, "comment", nullptr, 0);
+    av_dict_set(&picture->metadata, "comment", kind && kind->value && *kind->value ? kind->value : "Cover (front)", 0);
     fillPictureSize(picture->codecpar, source->streams[m_sourceCover]->attached_pic);
     picture->disposition = AV_DISPOSITION_ATTACHED_PIC;
     picture->time_base = AVRational{1, 90000};
