@@ -41,9 +41,9 @@ std::string mp3valFindings(const std::string& path)
 // ffprobe's flat listing: format tags and each stream's type and picture flag.
 std::map<std::string, std::string> probeEntries(const std::string& path)
 {
-    const ToolRun run = runTool("/usr/bin/ffprobe", {"-v", "error", "-show_entries",
-                                                     "format_tags:stream=codec_type:stream_disposition=attached_pic",
-                                                     "-of", "flat", path});
+    const ToolRun run = runTool("/usr/bin/ffprobe",
+                                {"-v", "error", "-show_entries",
+                                 "format_tags:stream=codec_type:stream_disposition=attached_pic", "-of", "flat", path});
     std::map<std::string, std::string> entries;
     static const std::regex line(R"re(^([^=]+)="?(.*?)"?$)re");
     std::istringstream lines(run.output);
@@ -103,10 +103,14 @@ protected:
               "-b:a", "32k", file("low.flv")});
 
         make({"-f", "lavfi", "-i", "testsrc=size=64x64", "-frames:v", "1", file("cover.jpg")});
-        const std::vector<std::string> tags{"-metadata", "title=Überschrift – ☃", "-metadata", "artist=Zoë Ørsted",
-                                            "-metadata", "album=Album", "-metadata", "album_artist=Various",
-                                            "-metadata", "date=2021", "-metadata", "genre=Jazz", "-metadata",
-                                            "track=7", "-metadata", "comment=said so"};
+        const std::vector<std::string> tags {"-metadata", "title=Überschrift – ☃",
+                                             "-metadata", "artist=Zoë Ørsted",
+                                             "-metadata", "album=Album",
+                                             "-metadata", "album_artist=Various",
+                                             "-metadata", "date=2021",
+                                             "-metadata", "genre=Jazz",
+                                             "-metadata", "track=7",
+                                             "-metadata", "comment=said so"};
         const auto tagged = [&](std::vector<std::string> arguments, const std::string& name) {
             arguments.insert(arguments.end(), tags.begin(), tags.end());
             arguments.push_back(file(name));
@@ -135,7 +139,7 @@ protected:
                            const std::string& bitRate = "128k", const std::string& encoder = "")
     {
         const std::string codec = !encoder.empty() ? encoder : output.ends_with(".m4a") ? "aac" : "libmp3lame";
-        std::vector<std::string> arguments{"-y", "-i", source};
+        std::vector<std::string> arguments {"-y", "-i", source};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         for (const std::string& item : {std::string("-acodec"), codec, std::string("-ac"), std::string("2"),
                                         std::string("-ar"), std::string("44100")}) {
@@ -171,16 +175,27 @@ TEST_F(TopDecoderCopy, CopiesOnlyWhatAlreadyIsWhatWasAsked)
         bool copied;
         double seconds;  // decoded length the span asks for; below 0: the source's from this many seconds on
     };
-    const std::vector<std::string> span{"-ss", "00:00:02.30", "-t", "00:00:03.70"};
-    const std::vector<Case> cases{
+    const std::vector<std::string> span {"-ss", "00:00:02.30", "-t", "00:00:03.70"};
+    const std::vector<Case> cases {
         {"MP3 in FLV, whole", "mp3.flv", "whole.mp3", {}, "128k", true, -0.0},
         {"MP3 in FLV, a span", "mp3.flv", "span.mp3", span, "128k", true, 3.7},
         {"MP3 in FLV, span from the start", "mp3.flv", "head.mp3", {"-ss", "0", "-t", "1.5"}, "128k", true, 1.5},
         {"MP3 in FLV, span to the end", "mp3.flv", "tail.mp3", {"-ss", "00:00:05"}, "128k", true, -5.0},
         {"another bit rate", "mp3.flv", "rate.mp3", span, "96k", false, 3.7},
-        {"volume 150", "mp3.flv", "loud.mp3", {"-ss", "00:00:02.30", "-t", "00:00:03.70", "-vol", "150"}, "128k", false, 3.7},
-        {"copying turned off", "mp3.flv", "never.mp3", {"-ss", "00:00:02.30", "-t", "00:00:03.70", "-copy", "never"},
-         "128k", false, 3.7},
+        {"volume 150",
+         "mp3.flv",
+         "loud.mp3",
+         {"-ss", "00:00:02.30", "-t", "00:00:03.70", "-vol", "150"},
+         "128k",
+         false,
+         3.7},
+        {"copying turned off",
+         "mp3.flv",
+         "never.mp3",
+         {"-ss", "00:00:02.30", "-t", "00:00:03.70", "-copy", "never"},
+         "128k",
+         false,
+         3.7},
         {"AAC in MP4 to M4A", "aac.mp4", "aac.m4a", span, "128k", true, 3.7},
         {"AAC in MP4 to MP3", "aac.mp4", "aac.mp3", span, "128k", false, 3.7},
         {"VBR MP3", "vbr.mp3", "vbr.mp3.mp3", span, "", false, 3.7},
@@ -202,7 +217,8 @@ TEST_F(TopDecoderCopy, CopiesOnlyWhatAlreadyIsWhatWasAsked)
         // Less than one packet off: a copy starts exactly unless it starts with the source's first frame,
         // where the header cannot mark fewer than a decoder's own delay.
         const double packet = (row.output.ends_with(".m4a") ? 1024.0 : 1152.0) / 44100;
-        const double seconds = std::signbit(row.seconds) ? inspectMedia(file(row.source)).seconds() + row.seconds : row.seconds;
+        const double seconds =
+            std::signbit(row.seconds) ? inspectMedia(file(row.source)).seconds() + row.seconds : row.seconds;
         EXPECT_NEAR(facts.seconds(), seconds, packet);
         EXPECT_EQ(decoderComplaints(output), "");
         if (row.output.ends_with(".mp3")) {
@@ -219,16 +235,18 @@ TEST_F(TopDecoderCopy, CopiedMp3DecodesToTheSourcesSamples)
         double start;
         double length;
     };
-    for (const Span span : {Span{2.3, 3.7}, Span{0.05, 1.0}, Span{4.0261, 0.5}, Span{6.0, 2.0}}) {
+    for (const Span span : {Span {2.3, 3.7}, Span {0.05, 1.0}, Span {4.0261, 0.5}, Span {6.0, 2.0}}) {
         SCOPED_TRACE(std::to_string(span.start));
         const std::string output = file("exact.mp3");
-        const ToolRun run = convert(file("mp3.flv"), output, {"-ss", std::to_string(span.start), "-t", std::to_string(span.length)});
+        const ToolRun run =
+            convert(file("mp3.flv"), output, {"-ss", std::to_string(span.start), "-t", std::to_string(span.length)});
         ASSERT_TRUE(run.exitedWith(0)) << run.output;
         ASSERT_NE(run.output.find(kCopied), std::string::npos) << run.output;
         const MediaFacts copy = inspectMedia(output);
         ASSERT_EQ(copy.channels, 2);
         const auto wanted = static_cast<long>(std::llround(span.start * 44100));
-        const auto length = static_cast<long>(std::llround(std::min(span.length, source.seconds() - span.start) * 44100));
+        const auto length =
+            static_cast<long>(std::llround(std::min(span.length, source.seconds() - span.start) * 44100));
         EXPECT_NEAR(copy.frames(), length, 2);
         // FLV stamps are whole milliseconds: the copy lies where the re-encoding would, within one of them.
         long best = -1;
@@ -290,8 +308,8 @@ TEST_F(TopDecoderCopy, TagsAndCoverReachTheOutputEitherWay)
         std::string source;
         bool cover;
     };
-    for (const Case& row : {Case{"tagged.mp4", true}, Case{"tagged.mkv", true}, Case{"tagged.mp3", true},
-                            Case{"tagged.flv", false}}) {
+    for (const Case& row : {Case {"tagged.mp4", true}, Case {"tagged.mkv", true}, Case {"tagged.mp3", true},
+                            Case {"tagged.flv", false}}) {
         for (const std::string extension : {".mp3", ".m4a"}) {
             SCOPED_TRACE(row.source + " to " + extension);
             const std::string output = file("tags" + extension);
@@ -326,7 +344,8 @@ TEST_F(TopDecoderCopy, TagsAndCoverReachTheOutputEitherWay)
 TEST_F(TopDecoderCopy, TagTextThatIsNotUtf8BecomesUtf8)
 {
     // FLV metadata strings are raw bytes: a Latin-1 "é" in the title.
-    const ToolRun made = makeMedia({"-i", file("mp3.flv"), "-c", "copy", "-metadata", "title=Caf\xc3\xa9 au lait", file("latin.flv")});
+    const ToolRun made =
+        makeMedia({"-i", file("mp3.flv"), "-c", "copy", "-metadata", "title=Caf\xc3\xa9 au lait", file("latin.flv")});
     ASSERT_TRUE(made.exitedWith(0)) << made.output;
     std::string bytes = readFile(file("latin.flv"));
     const auto at = bytes.find("Caf\xc3\xa9");

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mp3_frame.h"
 
-
 namespace kesto::decoder {
 namespace {
 
@@ -11,11 +10,7 @@ constexpr int kSampleRates[] = {44100, 48000, 32000};
 
 class BitReader {
 public:
-    BitReader(const uint8_t* data, size_t bitOffset)
-        : m_data(data)
-        , m_position(bitOffset)
-    {
-    }
+    BitReader(const uint8_t* data, size_t bitOffset) : m_data(data), m_position(bitOffset) { }
     int read(int bits)
     {
         int value = 0;

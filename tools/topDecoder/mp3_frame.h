@@ -15,7 +15,7 @@ struct Mp3Frame {
     int sampleRate = 0;
     int channels = 0;
     int samples = 0;  // per frame: 1152 (MPEG-1) or 576
-    int bytes = 0;    // the whole frame, header included
+    int bytes = 0;  // the whole frame, header included
     bool protectedByCrc = false;
     int sideInfoBytes = 0;
     int mainDataBegin = 0;  // bytes of earlier frames' main data areas this frame's data begins in

@@ -22,15 +22,15 @@ struct UserTag {
     std::initializer_list<const char*> names;
 };
 
-const std::array kUserTags{
-    UserTag{"title", {"title"}},
-    UserTag{"artist", {"artist", "author"}},
-    UserTag{"album", {"album"}},
-    UserTag{"album_artist", {"album_artist", "albumartist", "album artist"}},
-    UserTag{"date", {"date", "year", "date_released"}},
-    UserTag{"genre", {"genre"}},
-    UserTag{"track", {"track", "tracknumber"}},
-    UserTag{"comment", {"comment"}},
+const std::array kUserTags {
+    UserTag {"title", {"title"}},
+    UserTag {"artist", {"artist", "author"}},
+    UserTag {"album", {"album"}},
+    UserTag {"album_artist", {"album_artist", "albumartist", "album artist"}},
+    UserTag {"date", {"date", "year", "date_released"}},
+    UserTag {"genre", {"genre"}},
+    UserTag {"track", {"track", "tracknumber"}},
+    UserTag {"comment", {"comment"}},
 };
 
 bool isUtf8(std::string_view text)
@@ -119,8 +119,8 @@ int coverStream(const AVFormatContext* source)
     for (unsigned index = 0; index < source->nb_streams; ++index) {
         const AVStream* stream = source->streams[index];
         const AVCodecID codec = stream->codecpar->codec_id;
-        if ((stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && stream->attached_pic.size > 0 &&
-            (codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG)) {
+        if ((stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && stream->attached_pic.size > 0
+            && (codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG)) {
             return static_cast<int>(index);
         }
     }
@@ -199,7 +199,7 @@ void TagCopier::prepare(const AVFormatContext* source, AVFormatContext* output)
     av_dict_set(&picture->metadata, "comment", kind && kind->value && *kind->value ? kind->value : "Cover (front)", 0);
     fillPictureSize(picture->codecpar, source->streams[m_sourceCover]->attached_pic);
     picture->disposition = AV_DISPOSITION_ATTACHED_PIC;
-    picture->time_base = AVRational{1, 90000};
+    picture->time_base = AVRational {1, 90000};
     m_outputCover = picture->index;
 }
 
