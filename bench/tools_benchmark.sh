@@ -8,7 +8,8 @@
 #   bench/tools_benchmark.sh [PROGRAM_DIR]        default: build/release/program
 #
 # Environment: KESTO_BENCH_CACHE (corpus folder, default ~/.cache/kesto-bench), KESTO_BENCH_RUNS
-# (runs of each conversion, default 3), KESTO_BENCH_PROBES (runs of each probe, default 15).
+# (runs of each conversion, default 3), KESTO_BENCH_PROBES (runs of each probe, default 15),
+# KESTO_BENCH_ONLY=copy (only the copy against the re-encoding, the first table).
 # Needs ffmpeg, ffprobe and /usr/bin/time (scripts/setup.sh --test installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,7 +63,21 @@ header() {
 echo "topDecoder: $decoder ($(ldd "$decoder" | wc -l) shared libraries); ffmpeg: $(ffmpeg -version | head -1 | cut -d' ' -f1-3)"
 echo "medians of $runs conversion runs and $probes probe runs, A and B alternating; $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# --- copying: audio that already is what the default profile asks for, copied and re-encoded -------
+header "copy (default profile's settings)" "A: topDecoder" "B: -copy never"
+decoded_length() {
+  ffmpeg -nostdin -v error -i "$1" -f s16le -ac 2 -ar 44100 - | wc -c | awk '{ printf "%.3f", $1 / 4 / 44100 }'
+}
+settings="-ss 00:00:00 -t 00:10:00 -acodec libmp3lame -ac 2 -ar 44100 -ab 128k -qscale 6 -vol 100"
+compare "FLV+MP3 10 min -> MP3 128k" "$runs" "'$decoder' kesto-tool -y -i '$cache/flv-mp3.flv' $settings '$work/copied.mp3'" \
+  "'$decoder' kesto-tool -y -i '$cache/flv-mp3.flv' $settings -copy never '$work/reencoded.mp3'"
+printf '%-34s decoded %s s | %s s\n' "" "$(decoded_length "$work/copied.mp3")" "$(decoded_length "$work/reencoded.mp3")"
+if [[ ${KESTO_BENCH_ONLY:-} == copy ]]; then
+  echo; echo "target: copy wall ratio <= 0.05"; exit 0
+fi
+
 # --- conversions: the converter program's command line, and ffmpeg doing the same job -------------
+# topDecoder re-encodes here (-copy never) as ffmpeg does: the same work on both sides.
 header "conversion" "A: topDecoder" "B: ffmpeg"
 job() {
   local label=$1 source=$2 out=$3 codec=$4 channels=$5 rate=$6 bitrate=$7 volume=$8 start=$9 length=${10}
@@ -71,7 +86,7 @@ job() {
   local seek=""
   [[ $start != 00:00:00 ]] && seek="-ss $start "
   local b="ffmpeg -nostdin -y $seek-t $length -i '$cache/$source' -map 0:a:0 -vn -c:a $codec -ac $channels -ar $rate"
-  a+=" -ab ${bitrate}k -qscale 6 -vol $volume '$work/a.$out'"
+  a+=" -ab ${bitrate}k -qscale 6 -vol $volume -copy never '$work/a.$out'"
   b+=" -b:a ${bitrate}k"
   # -qscale 6 is LAME's algorithmic quality for topDecoder; ffmpeg gets the same setting by its name.
   [[ $codec == libmp3lame ]] && b+=" -compression_level 6"
@@ -94,4 +109,4 @@ for source in flv-mp3.flv flv-aac.flv clip.mp4 hour-mono.flv; do
     "ffprobe -hide_banner '$cache/$source'"
 done
 echo
-echo "targets: conversion wall ratio <= 0.95; peak memory < 40 MB on the hour-long source; probe ratio <= 0.5"
+echo "targets: copy wall ratio <= 0.05; conversion wall ratio <= 0.95; peak memory < 40 MB on the hour-long source; probe ratio <= 0.5"

@@ -58,7 +58,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                     QStringLiteral("Output file name for a single FILE; the profile's extension is "
                                                    "put on it."),
                                     QStringLiteral("NAME"));
-    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output});
+    const QCommandLineOption reencode(QStringLiteral("reencode"),
+                                      QStringLiteral("Re-encodes audio that already is what the profile asks for, "
+                                                     "instead of copying it."));
+    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Video or audio files to convert."),
                                  QStringLiteral("FILE..."));
 
@@ -103,6 +106,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (line.destination->isEmpty())
             return usageError(QStringLiteral("--dest needs a folder"));
     }
+    line.reencode = parser.isSet(reencode);
     if (parser.isSet(volume)) {
         bool ok = false;
         line.volumePercent = parser.value(volume).toInt(&ok);

@@ -24,6 +24,7 @@ struct CommandLine {
     std::optional<QString> destination;
     TrimRequest trim;
     int volumePercent = 100;
+    bool reencode = false;  // never copy the audio as it is
     std::optional<QString> outputName;
 };
 

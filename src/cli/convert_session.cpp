@@ -166,6 +166,8 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
         record.trimLength = span.span->length;
     }
     record.volumePercent = m_commandLine.volumePercent;
+    if (m_commandLine.reencode)
+        record.streamCopy = false;
     if (m_commandLine.outputName) {
         const QString name = completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
                                                 record.outputExtension(), destination);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_harness.h"
+#include "profiles/ini_file.h"
 #include "profiles/library_file.h"
 #include "profiles/profile_store.h"
 
@@ -26,6 +27,12 @@ protected:
         s_media->makeMedia(QStringLiteral("clip.mp4"),
                            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                             QStringLiteral("sine=f=330:d=5"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+        // What the default profile asks for already: stereo MP3 at 128 kbit/s and 44100 Hz.
+        s_media->makeMedia(QStringLiteral("stereo.flv"),
+                           {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("aevalsrc=0.2*sin(2*PI*(300+50*t)*t)|0.2*sin(2*PI*500*t):s=44100:d=4"),
+                            QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                            QStringLiteral("128k")});
         QByteArray garbage("FLV\x01\x05");
         for (int i = 0; i < 4096; ++i)
             garbage.append(char((i * 7919) % 251));
@@ -175,6 +182,42 @@ TEST_F(KestoConvertTest, UserProfileSavedByTheDesktopStore)
               QStringLiteral("96 kbps"));
 }
 
+TEST_F(KestoConvertTest, CopyingIsTheDefaultAndReencodeOrTheProfileTurnItOff)
+{
+    const QByteArray source = CliSandbox::readFile(media(QStringLiteral("stereo.flv")));
+    // A copy holds the source's own MP3 frames; a new encoding shares no run of bytes with them.
+    const auto holdsSourceFrames = [&](const QString& output) {
+        const QByteArray bytes = CliSandbox::readFile(output);
+        for (int tenth = 2; tenth <= 8; ++tenth) {
+            const QByteArray piece = bytes.mid(bytes.size() * tenth / 10, 48);
+            if (piece.size() == 48 && source.contains(piece))
+                return true;
+        }
+        return false;
+    };
+    const QString profile = QStringLiteral("Plain (*.mp3)");
+    ASSERT_TRUE(profiles::saveUserProfile(QStringLiteral("Plain"), profiles::defaultProfileName(), 0,
+                                          profiles::defaultLibrarySelectors(), m_box.workspace()));
+    ASSERT_TRUE(profiles::writeIniValue(m_box.workspace().userProfileListFile, profile, QStringLiteral("StreamCopy"),
+                                        QStringLiteral("0")));
+    const struct {
+        QStringList options;
+        bool copied;
+    } cases[] = {
+        {{QStringLiteral("--dest"), QStringLiteral("copied")}, true},
+        {{QStringLiteral("--reencode"), QStringLiteral("--dest"), QStringLiteral("reencoded")}, false},
+        {{QStringLiteral("--profile"), profile, QStringLiteral("--dest"), QStringLiteral("profile")}, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.options.join(u' ').toStdString());
+        const CliResult result = m_box.run(row.options + QStringList{media(QStringLiteral("stereo.flv"))});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QString output = m_box.media(row.options.constLast() + QStringLiteral("/stereo.mp3"));
+        ASSERT_TRUE(measureAudio(output).readable);
+        EXPECT_EQ(holdsSourceFrames(output), row.copied);
+    }
+}
+
 TEST_F(KestoConvertTest, AFailedConversionCountsAsFailedWithTheToolsReason)
 {
     // A profile whose encoder the tool does not know: every file probes fine and then fails.
@@ -292,7 +335,7 @@ TEST_F(KestoConvertTest, UsageErrorsEndWithStatusTwoBeforeAnyWork)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: kesto-convert [options] FILE...\n")));
     for (const char* option : {"--profile", "--list-profiles", "--quality", "--dest", "--start", "--length", "--end",
-                               "--volume", "--output", "--version"})
+                               "--volume", "--output", "--reencode", "--version"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     const CliResult version = m_box.run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);

@@ -59,6 +59,21 @@ TEST(ConvertCommand, TheJobOfTheExample)
                              "-ac 2 -ar 44100 -ab 128k -qscale 6 -vol 150 \"/nonexistent-out/talk.mp3\""));
 }
 
+TEST(ConvertCommand, ForbidsCopyingOnlyWhenTheJobSaysSo)
+{
+    joblist::JobList jobs;
+    jobs.addJob(talkJob(QStringLiteral("/nonexistent-out/talk.mp3")));
+    jobs.addJob(talkJob(QStringLiteral("/nonexistent-out/talk2.mp3")));
+    jobs.record(1).streamCopy = false;
+    const std::optional<ToolCommand> copying = buildConvertCommand(jobs, 0);
+    const std::optional<ToolCommand> reencoding = buildConvertCommand(jobs, 1);
+    ASSERT_TRUE(copying && reencoding);
+    EXPECT_FALSE(copying->arguments().contains(QStringLiteral("-copy")));
+    const QStringList arguments = reencoding->arguments();
+    EXPECT_EQ(arguments.mid(arguments.indexOf(QStringLiteral("-vol")), 5),
+              QStringList({"-vol", "150", "-copy", "never", "/nonexistent-out/talk2.mp3"}));
+}
+
 TEST(ConvertCommand, EachFieldByItsRule)
 {
     struct Case {

@@ -36,6 +36,7 @@ protected:
                                                                    "AudioCodec=vorbis\r\n"
                                                                    "AC=1 Channel Mono\r\n"
                                                                    "ASR=22050 Hz\r\n"
+                                                                   "StreamCopy=0\r\n"
                                                                    "[Broken (*.mp3)]\r\n"
                                                                    "ABRN=\r\n");
         profiles = listProfiles(ws.paths);
@@ -88,6 +89,12 @@ TEST_F(ProfileSelection, SelectedJobsTakeTheProfileInListOrder)
     EXPECT_EQ(settingsOf(0), expected);
     EXPECT_EQ(settingsOf(2), expected);
     EXPECT_EQ(settingsOf(1), untouched);
+    EXPECT_FALSE(jobs.job(0).record.streamCopy) << "the profile turns copying off";
+    EXPECT_TRUE(jobs.job(1).record.streamCopy);
+
+    applyProfile(0, defaultProfileName(), QualityLow, destination, jobs, profiles, ws.paths);
+    EXPECT_TRUE(jobs.job(0).record.streamCopy) << "the default profile has no such key";
+    applyProfile(1, q("Voice (*.ogg)"), QualityLow, destination, jobs, profiles, ws.paths);
 
     applyQuality(QualityHigh, q("voice (*.OGG)"), jobs, profiles, ws.paths);
     EXPECT_EQ(jobs.job(0).record.bitRateText(), q("96 kbps"));

@@ -167,6 +167,23 @@ TEST(ProfileStore, ListsAndFindsProfiles)
     EXPECT_EQ(profileStoreFor(ws.paths, 2), ws.paths.userProfileListFile);
 }
 
+TEST(ProfileStore, StreamCopyKeyTurnsCopyingOffOnlyWhenItSaysSo)
+{
+    ProfilesWorkspace ws;
+    ProfilesWorkspace::writeFile(ws.paths.userProfileListFile,
+                                 "[A (*.mp3)]\r\nStreamCopy=0\r\n[B (*.mp3)]\r\nStreamCopy= Off \r\n"
+                                 "[C (*.mp3)]\r\nStreamCopy=1\r\n[D (*.mp3)]\r\nAC=2 Channels Stereo\r\n"
+                                 "[E (*.mp3)]\r\nStreamCopy=\r\n[F (*.mp3)]\r\nstreamcopy=NO\r\n");
+    const QString store = ws.paths.userProfileListFile;
+    EXPECT_FALSE(profileAllowsCopy(store, q("A (*.mp3)")));
+    EXPECT_FALSE(profileAllowsCopy(store, q("B (*.mp3)")));
+    EXPECT_TRUE(profileAllowsCopy(store, q("C (*.mp3)")));
+    EXPECT_TRUE(profileAllowsCopy(store, q("D (*.mp3)"))) << "a store without the key copies";
+    EXPECT_TRUE(profileAllowsCopy(store, q("E (*.mp3)")));
+    EXPECT_FALSE(profileAllowsCopy(store, q("F (*.mp3)")));
+    EXPECT_TRUE(profileAllowsCopy(ws.paths.mainSettingsFile, defaultProfileName()));
+}
+
 TEST(ProfileStore, ShippedConfigHoldsTheDefaultProfile)
 {
     ProfilesWorkspace ws;

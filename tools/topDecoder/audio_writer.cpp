@@ -198,7 +198,7 @@ Status AudioWriter::openEncoder(const Options& options, const AVCodecContext* so
     return result < 0 ? fail("open the encoder", errorText(result)) : std::nullopt;
 }
 
-Status AudioWriter::openOutput(const std::string& path, const AVDictionary* tags)
+Status AudioWriter::openOutput(const std::string& path, const AVFormatContext* source)
 {
     AVFormatContext* output = nullptr;
     int result = avformat_alloc_output_context2(&output, m_format, nullptr, nullptr);
@@ -215,7 +215,7 @@ Status AudioWriter::openOutput(const std::string& path, const AVDictionary* tags
         return fail("create the output", errorText(result));
     }
     m_stream->time_base = m_encoder->time_base;
-    av_dict_copy(&output->metadata, tags, 0);
+    m_tags.prepare(source, output);
     // Written through the file protocol only, whatever the name looks like.
     AVDictionary* settings = nullptr;
     av_dict_set(&settings, "protocol_whitelist", "file", 0);
@@ -225,7 +225,7 @@ Status AudioWriter::openOutput(const std::string& path, const AVDictionary* tags
         return fail("create the output file", errorText(result));
     }
     result = avformat_write_header(output, nullptr);
-    return result < 0 ? fail("write the output", errorText(result)) : std::nullopt;
+    return result < 0 ? fail("write the output", errorText(result)) : m_tags.writeCover(output);
 }
 
 Status AudioWriter::cutFrame(AVAudioFifo* queue, bool last, FramePtr& frame)

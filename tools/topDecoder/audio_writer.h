@@ -4,6 +4,7 @@
 #include "av_handles.h"
 #include "failure.h"
 #include "options.h"
+#include "tag_copier.h"
 
 #include <string>
 
@@ -22,8 +23,8 @@ public:
     Status openEncoder(const Options& options, const AVCodecContext* source);
     const AVCodecContext* encoder() const { return m_encoder.get(); }
 
-    // Starts the file at `path`, carrying the source's tags over.
-    Status openOutput(const std::string& path, const AVDictionary* tags);
+    // Starts the file at `path`, carrying the source's tags and cover over.
+    Status openOutput(const std::string& path, const AVFormatContext* source);
     const AVFormatContext* context() const { return m_output.get(); }
 
     // On the decoding side: the next whole encoder frame from the converted audio, or the rest when
@@ -54,6 +55,7 @@ private:
     OutputContextPtr m_output;
     AVStream* m_stream = nullptr;
     PacketPtr m_packet;
+    TagCopier m_tags;
     // What the encoder's frames look like, copied once it is open: the decoding thread cuts frames
     // from these and never touches the encoder, which the encoding thread is using.
     int m_frameSamples = 0;

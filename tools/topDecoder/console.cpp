@@ -142,6 +142,21 @@ void Console::printOutput(const AVFormatContext* output, const AVCodecContext* e
     write(withoutSummaryWord(text));
 }
 
+void Console::printCopiedOutput(const AVFormatContext* output)
+{
+    std::string line = streamLine(output->streams[0]);
+    if (const auto colon = line.find("Audio: "); colon != std::string::npos) {
+        const auto comma = line.find(',', colon);
+        line.insert(comma == std::string::npos ? line.size() - 1 : comma, " (copy)");
+    }
+    write(withoutSummaryWord(format("Output #0, %s:\n", output->oformat->name) + line));
+}
+
+void Console::printNote(const std::string& note)
+{
+    write(withoutSummaryWord("  " + note + "\n"));
+}
+
 void Console::printProgress(int64_t fileBytes, double seconds, bool final)
 {
     const auto now = std::chrono::steady_clock::now();

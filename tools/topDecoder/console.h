@@ -21,6 +21,10 @@ public:
     // The "Input #0" block; `duration` is the audio's length in microseconds (0 when there is none).
     void printInput(const AVFormatContext* input, int64_t duration);
     void printOutput(const AVFormatContext* output, const AVCodecContext* encoder);
+    // The "Output #0" block of an output whose audio is the source's, copied without an encoder.
+    void printCopiedOutput(const AVFormatContext* output);
+    // A line for the log: which way the audio went.
+    void printNote(const std::string& note);
 
     // A progress line, at most every 250 ms unless `final`.
     void printProgress(int64_t fileBytes, double seconds, bool final);

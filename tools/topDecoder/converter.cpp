@@ -28,6 +28,7 @@ Converter::Converter(const Options& options, Console& console, AVIOInterruptCB i
     , m_console(console)
     , m_reader(interrupt)
     , m_cutter(options.start, options.length)
+    , m_interrupt(interrupt)
 {
 }
 
@@ -39,7 +40,15 @@ Status Converter::run()
     if (auto failure = openSource()) {
         return failure;
     }
-    if (auto failure = prepareOutput()) {
+    StreamCopier copier(m_options, m_console, m_reader, m_cutter, m_interrupt);
+    bool copying = false;
+    if (auto failure = copier.decide(copying)) {
+        return failure;
+    }
+    if (copying) {
+        return copyAudio(copier);
+    }
+    if (auto failure = prepareOutput("audio re-encoded: " + copier.reason())) {
         return failure;
     }
     if (auto failure = convertSpan()) {
@@ -67,7 +76,18 @@ Status Converter::openSource()
     return m_reader.openDecoder();
 }
 
-Status Converter::prepareOutput()
+Status Converter::copyAudio(StreamCopier& copier)
+{
+    if (auto failure = copier.copySpan()) {
+        return failure;
+    }
+    if (auto failure = checkSpanComplete()) {
+        return failure;
+    }
+    return copier.finish();
+}
+
+Status Converter::prepareOutput(const std::string& note)
 {
     if (auto failure = m_writer.openEncoder(m_options, m_reader.decoder())) {
         return failure;
@@ -78,10 +98,11 @@ Status Converter::prepareOutput()
     if (auto failure = m_file.create(m_options.output)) {
         return failure;
     }
-    if (auto failure = m_writer.openOutput(m_file.temporaryPath(), m_reader.context()->metadata)) {
+    if (auto failure = m_writer.openOutput(m_file.temporaryPath(), m_reader.context())) {
         return failure;
     }
     m_console.printOutput(m_writer.context(), m_writer.encoder());
+    m_console.printNote(note);
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "sample_converter.h"
 #include "source_reader.h"
 #include "span_cutter.h"
+#include "stream_copier.h"
 
 namespace kesto::decoder {
 
@@ -24,7 +25,8 @@ public:
 
 private:
     Status openSource();
-    Status prepareOutput();
+    Status copyAudio(StreamCopier& copier);
+    Status prepareOutput(const std::string& note);
     Status convertSpan();
     Status decodeSpan(FrameQueue& queue);
     Status queueFrames(FrameQueue& queue, bool last);
@@ -39,6 +41,7 @@ private:
     SampleConverter m_samples;
     AudioWriter m_writer;
     OutputFile m_file;
+    AVIOInterruptCB m_interrupt;
 };
 
 }  // namespace kesto::decoder

@@ -143,7 +143,7 @@ void SourceReader::seek(int64_t microseconds)
     if (target > 0) {
         // Seeking on the container's default stream, as a player does; a failure leaves us at the start.
         const int64_t stamp = target + sourceStart();
-        if (avformat_seek_file(m_context.get(), -1, std::numeric_limits<int64_t>::min(), stamp, stamp, 0) >= 0) {
+        if (avformat_seek_file(m_context.get(), -1, std::numeric_limits<int64_t>::min(), stamp, stamp, 0) >= 0 && m_decoder) {
             avcodec_flush_buffers(m_decoder.get());
         }
     }
@@ -162,6 +162,37 @@ std::optional<int64_t> SourceReader::framePosition(const AVFrame* frame) const
         return std::nullopt;
     }
     return av_rescale_q(stamp, m_stream->time_base, kMicroseconds) - sourceStart();
+}
+
+std::optional<int64_t> SourceReader::packetPosition(const AVPacket* packet) const
+{
+    const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (stamp == AV_NOPTS_VALUE) {
+        return std::nullopt;
+    }
+    return av_rescale_q(stamp, m_stream->time_base, kMicroseconds) - sourceStart();
+}
+
+Status SourceReader::readPacket(AVPacket* packet, bool& got)
+{
+    got = false;
+    while (true) {
+        if (m_interrupt.callback && m_interrupt.callback(m_interrupt.opaque)) {
+            return fail("finish the conversion", "interrupted");
+        }
+        const int result = av_read_frame(m_context.get(), packet);
+        if (result < 0) {
+            if (result != AVERROR_EOF) {
+                m_readError = result;
+            }
+            return std::nullopt;
+        }
+        if (packet->stream_index == m_stream->index) {
+            got = true;
+            return std::nullopt;
+        }
+        av_packet_unref(packet);
+    }
 }
 
 Status SourceReader::readFrame(AVFrame* frame, bool& got)

@@ -32,6 +32,12 @@ public:
     // The next decoded frame; `got` is false once the audio has ended.
     Status readFrame(AVFrame* frame, bool& got);
 
+    // The next packet of the audio stream, undecoded, for a copy; `got` is false once the audio has ended.
+    Status readPacket(AVPacket* packet, bool& got);
+    const AVStream* audioStream() const { return m_stream; }
+    // Where a packet lies, in microseconds from the start of the source, when its stamp says.
+    std::optional<int64_t> packetPosition(const AVPacket* packet) const;
+
     // Where a decoded frame lies, in microseconds from the start of the source, when its stamp says.
     std::optional<int64_t> framePosition(const AVFrame* frame) const;
 

@@ -117,6 +117,8 @@ std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row)
     if (const std::optional<QString> bitRate = numberBefore(record.bitRateText(), QLatin1StringView("kbps")))
         command.add(QStringLiteral("-ab")).add(*bitRate + u'k').add(QStringLiteral("-qscale")).add(QStringLiteral("6"));
     command.add(QStringLiteral("-vol")).add(QString::number(record.volumePercent));
+    if (!record.streamCopy)
+        command.add(QStringLiteral("-copy")).add(QStringLiteral("never"));
     command.addPath(record.outputPath());
     return command;
 }

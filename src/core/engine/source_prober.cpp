@@ -150,6 +150,7 @@ void SourceProber::addJob(const QString& fullPath, const QString& durationText, 
     record.setChannelsText(profiles::readProfileValue(settingsFile, profile, QStringLiteral("AC")));
     record.setEncoder(profiles::readProfileValue(settingsFile, profile, QStringLiteral("AudioCodec")));
     record.setBitRateText(profiles::readProfileValue(settingsFile, profile, bitRateKey(m_host.qualityIndex())));
+    record.streamCopy = profiles::profileAllowsCopy(settingsFile, profile);
 
     QString destination = m_host.destinationText();
     profiles::ensureDestinationFolder(destination, m_paths);

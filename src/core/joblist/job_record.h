@@ -28,6 +28,7 @@ public:
     QString trimStart = QStringLiteral("00:00:00");
     QString trimLength;
     int volumePercent = 100;
+    bool streamCopy = true;  // false: always re-encoded, even audio that could be copied as it is
 
     const QString& profileName() const { return m_profileName; }
     const QString& outputExtension() const { return m_outputExtension; }

@@ -69,6 +69,7 @@ void applyProfile(int position, const QString& name, int qualityPosition, QStrin
         record.setChannelsText(readProfileValue(store, name, QStringLiteral("AC")));
         record.setEncoder(readProfileValue(store, name, QStringLiteral("AudioCodec")));
         record.setBitRateText(readProfileValue(store, name, qualityKeyFor(qualityPosition)));
+        record.streamCopy = profileAllowsCopy(store, name);
 
         ensureDestinationFolder(destinationText, paths);
         const QString outputName = outputNameFor(jobs.job(row).caption, record.outputExtension());

@@ -50,6 +50,16 @@ QString readProfileValue(const QString& store, const QString& profileName, const
     return readIniValue(store, profileName, key, profileKeyDefault(key), maxChars);
 }
 
+bool profileAllowsCopy(const QString& store, const QString& profileName)
+{
+    const QString value = readProfileValue(store, profileName, QStringLiteral("StreamCopy")).trimmed();
+    for (const char16_t* off : {u"0", u"no", u"off", u"false"}) {
+        if (value.compare(off, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
 QStringList listProfiles(const app::WorkspacePaths& paths)
 {
     QStringList profiles{defaultProfileName()};

@@ -23,6 +23,10 @@ QString profileStoreFor(const app::WorkspacePaths& paths, int position);
 // a present empty value gives "". At most maxChars characters are read.
 QString readProfileValue(const QString& store, const QString& profileName, const QString& key, int maxChars = 99);
 
+// Whether a profile lets audio that already is what it asks for be copied rather than re-encoded:
+// its "StreamCopy" key, on unless it is "0", "no", "off" or "false" (missing means on).
+bool profileAllowsCopy(const QString& store, const QString& profileName);
+
 // The default profile, then the sections of userprofile.ini in file order.
 QStringList listProfiles(const app::WorkspacePaths& paths);
 

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "failure.h"
+
+struct AVFormatContext;
+
+namespace kesto::decoder {
+
+// Carries the source's user tags (title, artist, album, album artist, date, genre, track, comment)
+// and its cover picture into the output, in the output container's own form. Nothing else of the
+// source's metadata (encoder strings, a container's technical fields) is carried, and every text
+// reaches the output as valid UTF-8.
+class TagCopier {
+public:
+    // Before the output's header: sets its tags and, where the container keeps pictures (MP3, MP4,
+    // FLAC), adds the cover's picture stream.
+    void prepare(const AVFormatContext* source, AVFormatContext* output);
+
+    // After the output's header: writes the cover picture, if prepare() added its stream.
+    Status writeCover(AVFormatContext* output);
+
+private:
+    const AVFormatContext* m_source = nullptr;
+    int m_sourceCover = -1;  // the source's picture stream
+    int m_outputCover = -1;  // the output's
+};
+
+}  // namespace kesto::decoder
