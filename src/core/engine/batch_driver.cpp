@@ -45,9 +45,10 @@ void BatchDriver::startNextJob()
             continue;
         m_idle = false;
         m_currentJob = row;
-        const std::optional<ToolCommand> command = buildConvertCommand(m_jobs, row);
+        const std::optional<ToolCommand> command = buildConvertCommand(m_jobs, row, m_reservation);
         QString whyNot = QStringLiteral("no free output file name");
         if (!command || !m_converter.start(command->tool(), command->arguments(), &whyNot)) {
+            m_reservation.release();
             m_idle = true;
             Q_EMIT jobNotStarted(row, whyNot);
             continue;
@@ -151,6 +152,10 @@ void BatchDriver::showProgress(int seconds)
 void BatchDriver::endJob(bool converted)
 {
     const int row = m_currentJob;
+    if (converted)
+        m_reservation.forget();
+    else
+        m_reservation.release();
     setStatus(row, converted ? joblist::statusDone() : joblist::statusFailed());
     m_view.setStartButtonEnabled(true);
     m_timer.stop();
@@ -165,6 +170,7 @@ void BatchDriver::abandon()
 {
     if (m_phase != Phase::Idle)
         m_converter.kill();
+    m_reservation.release();
     m_timer.stop();
     m_nextJobTimer.stop();
     m_phase = Phase::Idle;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/convert_command.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -74,6 +76,7 @@ private:
     int m_stallLimitMs = kDefaultStallLimitMs;
     int m_endGraceMs = kDefaultEndGraceMs;
 
+    OutputReservation m_reservation;  // the running job's output name
     QTimer m_timer;
     QTimer m_nextJobTimer;
     bool m_idle = true;

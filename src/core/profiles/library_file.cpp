@@ -380,17 +380,22 @@ LibraryReadResult readLibraryFile(const QString& path)
         refused.error = QStringLiteral("\"%1\" is too large for a library file").arg(path);
         return refused;
     }
-    return decodeLibraryFile(data);
+    LibraryReadResult result = decodeLibraryFile(data);
+    if (!result.ok())
+        result.error = QStringLiteral("\"%1\" cannot be read: %2").arg(path, result.error);
+    return result;
 }
 
-bool writeLibraryFile(const QString& path, const LibrarySelectors& selectors)
+bool writeLibraryFile(const QString& path, const LibrarySelectors& selectors, QString* error)
 {
     const QByteArray data = encodeLibraryFile(selectors);
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(data) == data.size() && file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return true;
+    if (error != nullptr)
+        *error = file.errorString();
+    return false;
 }
 
 }  // namespace kesto::profiles

@@ -16,9 +16,12 @@ QString productTitle()
 }
 
 QMessageBox::StandardButton runAtMainWindow(QWidget* mainWindow, QMessageBox::Icon icon, const QString& text,
-                                            QMessageBox::StandardButtons buttons)
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, productTitle(), text, buttons, mainWindow);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     box.setIconPixmap(skin::picture(icon == QMessageBox::Question ? QStringLiteral("question")
                                                                   : QStringLiteral("warning")));
     if (mainWindow != nullptr) {
@@ -31,9 +34,10 @@ QMessageBox::StandardButton runAtMainWindow(QWidget* mainWindow, QMessageBox::Ic
 
 }  // namespace
 
-QMessageBox::StandardButton askQuestion(QWidget* mainWindow, const QString& text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton askQuestion(QWidget* mainWindow, const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
 {
-    return runAtMainWindow(mainWindow, QMessageBox::Question, text, buttons);
+    return runAtMainWindow(mainWindow, QMessageBox::Question, text, buttons, defaultButton);
 }
 
 void showRefusal(QWidget* mainWindow, const QString& text)

@@ -13,8 +13,10 @@ namespace kesto::ui {
 inline constexpr QPoint kQuestionOffset{310, 150};
 
 // A question with the buttons given, placed at the main window; gives the button pressed.
+// defaultButton is the one Enter presses (NoButton: the style's choice).
 QMessageBox::StandardButton askQuestion(QWidget* mainWindow, const QString& text,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No);
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // A refusal with an OK button, placed at the main window.
 void showRefusal(QWidget* mainWindow, const QString& text);
