@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace kesto;
@@ -222,4 +223,43 @@ TEST(ConvertCommand, LongTakenNamesGiveWayInFrontOfTheirMarks)
     // A folder that leaves no room for any name within a whole path's 4095 bytes.
     const QString deep = u'/' + QString(4088, u'd') + QStringLiteral("/x.mp3");
     EXPECT_EQ(withRenameMark(deep, QStringLiteral(".mp3")), deep);
+}
+
+TEST(ConvertCommand, ReservationHoldsTheNameUntilReleased)
+{
+    QTemporaryDir folder;
+    const QString talk = folder.filePath(QStringLiteral("talk.mp3"));
+    joblist::JobList jobs;
+    jobs.addJob(talkJob(talk));
+    jobs.addJob(talkJob(talk));
+
+    // The first job's name is taken at once; the second, built while the first holds it, gets "-1".
+    OutputReservation first;
+    OutputReservation second;
+    const std::optional<ToolCommand> one = buildConvertCommand(jobs, 0, first);
+    const std::optional<ToolCommand> two = buildConvertCommand(jobs, 1, second);
+    ASSERT_TRUE(one && two);
+    EXPECT_TRUE(one->arguments().contains(QStringLiteral("-reserved")));
+    EXPECT_EQ(one->arguments().last(), talk);
+    EXPECT_EQ(two->arguments().last(), folder.filePath(QStringLiteral("talk-1.mp3")));
+    EXPECT_EQ(QFileInfo(talk).size(), 0);
+
+    // A conversion that did not finish gives the name back; a finished file is never taken away.
+    first.release();
+    EXPECT_FALSE(QFileInfo::exists(talk));
+    QFile finished(folder.filePath(QStringLiteral("talk-1.mp3")));
+    ASSERT_TRUE(finished.open(QIODevice::WriteOnly));
+    finished.write("audio");
+    finished.close();
+    second.release();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("talk-1.mp3"))));
+
+    // A folder that cannot take the reservation: the command goes without it, for the tool to report.
+    joblist::JobList elsewhere;
+    elsewhere.addJob(talkJob(QStringLiteral("/nonexistent-out/talk.mp3")));
+    OutputReservation none;
+    const std::optional<ToolCommand> plain = buildConvertCommand(elsewhere, 0, none);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->arguments().contains(QStringLiteral("-reserved")));
+    EXPECT_FALSE(none.isHeld());
 }
