@@ -204,7 +204,7 @@ void PreviewController::trimBtnClick()
     // The dialog's times are times of day: a source of a day or more would get a span cut short.
     bool hours = false;
     if (job.durationText.section(u':', 0, 0).toInt(&hours) >= 24 && hours) {
-        showRefusal(m_mainWindow, QString::fromLatin1(kLongSourceRefusal).arg(job.durationText));
+        refuse(QString::fromLatin1(kLongSourceRefusal).arg(job.durationText));
         return;
     }
     if (m_controls.stopBtn->isEnabled())
