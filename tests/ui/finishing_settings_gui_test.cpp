@@ -147,6 +147,7 @@ private Q_SLOTS:
     void cancelAfterSaveAsKeepsProfileAndJobs();
     void replaceQuestion();
     void namesThatAreRefused();
+    void longLibraryPathOpens();
     void saveAsNamesAndTheProfileFolder_data();
     void saveAsNamesAndTheProfileFolder();
     void defaultNameWithBlankIsAUserProfile();
@@ -549,6 +550,30 @@ void SettingsDialogTest::namesThatAreRefused()
     QCOMPARE(again, QStringLiteral("memo"));
     QVERIFY(!dialog.profilesAdded());
     QVERIFY(!QFile::exists(m_window->paths().profileDirectory + QStringLiteral("/memo")));
+}
+
+void SettingsDialogTest::longLibraryPathOpens()
+{
+    // A profile name of 60 characters puts its library path well past 99 characters.
+    const QString typed = QStringLiteral("Evening talks, mono, for the long drive home on Sunday nights");
+    const kesto::app::WorkspacePaths& paths = m_window->paths();
+    QVERIFY(kesto::profiles::saveUserProfile(typed, kDefault, 0, kesto::profiles::defaultLibrarySelectors(), paths));
+    const QString profile = kesto::profiles::userProfileName(typed, kDefault);
+    QVERIFY(kesto::profiles::userLibraryPath(typed, paths).size() > 99);
+    m_window->controls().profileBox->addItem(profile);
+    addJob(QStringLiteral("talk"), QStringLiteral("128 kbps"), QStringLiteral("44100 Hz"),
+           QStringLiteral("2 Channels Stereo"), profile);
+    bool opened = false;
+    onNextDialog<SettingsDialog>([&](SettingsDialog* dialog) {
+        opened = dialog->profileComBox()->currentText() == profile;
+        button(dialog, "BitBtn3")->click();
+    });
+    Seen refused;
+    QPointer<QTimer> noBox = answerBox(QMessageBox::Ok, &refused);
+    clickSettings();
+    kesto::test::stopWaiting(noBox);
+    QVERIFY(opened);
+    QVERIFY2(!refused.shown, qPrintable(refused.text));
 }
 
 void SettingsDialogTest::saveAsNamesAndTheProfileFolder_data()
