@@ -36,6 +36,7 @@ private Q_SLOTS:
     void namesThatCouldDestroyFiles();
     void finishedJobKeepsItsFile();
     void enterOnTheRewriteQuestionKeepsTheFile();
+    void jobBeingConvertedKeepsItsName();
     void startEndsTheEditFirst();
 
 private:
@@ -349,6 +350,27 @@ void WindowNameEditTest::enterOnTheRewriteQuestionKeepsTheFile()
     QVERIFY(defaultIsNo);
     QCOMPARE(kesto::test::readBytes(present), QByteArray("present"));
     QCOMPARE(window->jobList().job(0).destination, QStringLiteral("song(new).mp3"));
+}
+
+void WindowNameEditTest::jobBeingConvertedKeepsItsName()
+{
+    auto window = windowWithClip();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    JobList& jobs = window->jobList();
+    jobs.setStatus(0, QStringLiteral("37%"));
+    kesto::test::pressCell(c.listview, 0, JobList::DestinationColumn);
+    QTRY_VERIFY(c.listEdit->hasFocus());
+    c.listEdit->setText(QStringLiteral("other"));
+    SeenBox seen;
+    {
+        BoxAnswerer answerer({QMessageBox::Ok}, &seen);
+        QTest::keyClick(c.listEdit, Qt::Key_Return);
+    }
+    QCOMPARE(seen.count, 1);
+    QVERIFY(seen.text.contains(QStringLiteral("being converted")));
+    QCOMPARE(jobs.job(0).destination, QStringLiteral("clip.mp3"));
+    QCOMPARE(jobs.record(0).outputPath(), m_folder->path() + QStringLiteral("/clip.mp3"));
 }
 
 void WindowNameEditTest::startEndsTheEditFirst()

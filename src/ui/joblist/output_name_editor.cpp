@@ -20,6 +20,12 @@ namespace kesto::ui {
 
 namespace {
 
+// "0%" to "99%": the job's conversion runs.
+bool isBeingConverted(const QString& status)
+{
+    return status.endsWith(u'%') && status != joblist::statusDone();
+}
+
 bool isTaken(const QString& path)
 {
     const QFileInfo info(path);
@@ -121,6 +127,12 @@ void OutputNameEditor::endNameEdit()
     const QString folder = m_folderBox->text();
     const QString typed = m_editor->text();
     const QString problem = joblist::outputNameProblem(typed);
+    if (isBeingConverted(job.status) && typed != m_formerName) {
+        // The converter writes the name it was given; the row must not show another one.
+        keepFormerName(row);
+        showRefusal(m_mainWindow, QString::fromLatin1(kBusyRefusal));
+        return;
+    }
     if (!problem.isEmpty()) {
         keepFormerName(row);
         showRefusal(m_mainWindow, problem);

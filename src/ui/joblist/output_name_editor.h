@@ -28,6 +28,8 @@ class OutputNameEditor : public QObject {
 public:
     static constexpr const char* kRewriteQuestion = "File exists,rewrite?";
     static constexpr const char* kNoRoomRefusal = "The output file name does not fit in the destination folder.";
+    static constexpr const char* kBusyRefusal =
+        "The file is being converted; its output name can be changed when the conversion is over.";
 
     // folderBox is the destination box (its text is the folder at the end of the edit); focusAfter
     // takes the focus when an edit ends.
