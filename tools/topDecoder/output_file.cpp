@@ -98,7 +98,10 @@ Status OutputFile::commitOverReservation()
             m_committed = true;
             return std::nullopt;
         }
-        renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_output.c_str(), RENAME_EXCHANGE);
+        if (renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_output.c_str(), RENAME_EXCHANGE) != 0) {
+            // The other file stays under the temporary name rather than being removed with it.
+            m_committed = true;
+        }
         return fail("write the output", "the reserved output name was taken by another file");
     }
     if (errno != EINVAL && errno != ENOSYS) {
