@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
 
+#include "joblist/output_name_rules.h"
+
 #include <QCommandLineParser>
 
 namespace kesto::cli {
@@ -140,6 +142,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
         line.outputName = parser.value(output);
         if (line.outputName->contains(u'/'))
             return usageError(QStringLiteral("--output takes a file name without a folder; --dest sets the folder"));
+        const QString problem = joblist::outputNameProblem(*line.outputName);
+        if (!problem.isEmpty())
+            return usageError(QStringLiteral("--output: ") + problem);
     }
     return line;
 }

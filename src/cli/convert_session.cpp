@@ -5,11 +5,11 @@
 #include "cli/console_probe_host.h"
 #include "cli/destination_option.h"
 #include "cli/interruptible_channel.h"
-#include "cli/output_name.h"
 #include "cli/progress_display.h"
 #include "engine/batch_driver.h"
 #include "engine/source_prober.h"
 #include "joblist/job_list.h"
+#include "joblist/output_name_rules.h"
 #include "platform/pipe_tool_channel.h"
 #include "platform/signal_watcher.h"
 #include "profiles/output_paths.h"
@@ -169,8 +169,15 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
     if (m_commandLine.reencode)
         record.streamCopy = false;
     if (m_commandLine.outputName) {
-        const QString name = completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
-                                                record.outputExtension(), destination);
+        const QString name = joblist::completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
+                                                         record.outputExtension(), destination);
+        if (name.isEmpty()) {
+            printError(QStringLiteral("\"%1\": the output file name does not fit in the destination folder")
+                           .arg(record.sourcePath));
+            jobs.select(row);
+            jobs.removeSelectedJobs();
+            return false;
+        }
         jobs.setDestination(row, name);
         record.setOutputPath(profiles::composeOutputPath(destination, name));
     }

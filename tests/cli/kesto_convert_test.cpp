@@ -4,7 +4,11 @@
 #include "profiles/library_file.h"
 #include "profiles/profile_store.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -340,6 +344,51 @@ TEST_F(KestoConvertTest, UsageErrorsEndWithStatusTwoBeforeAnyWork)
     const CliResult version = m_box.run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.startsWith(QStringLiteral("kesto-convert 2.58.12"))) << version.out.toStdString();
+}
+
+TEST_F(KestoConvertTest, RunsSideBySideNeverShareAnOutput)
+{
+    // Two sources of the same name in two folders, of different lengths so that each output shows
+    // which source it came from; a finished file of that name is in the destination already. Each
+    // run has a few more files to probe before it converts anything, so that both have chosen the
+    // same name for their talk before either starts converting it.
+    const QString folder = m_box.path(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList runs[2];
+    for (int run = 0; run < 2; ++run) {
+        const QString sub = QStringLiteral("run%1").arg(run);
+        ASSERT_TRUE(QDir().mkpath(m_box.media(sub)));
+        m_box.makeMedia(sub + QStringLiteral("/talk.wav"),
+                        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("sine=f=440:d=%1").arg(40 + 10 * run)});
+        runs[run] << QStringLiteral("--dest") << folder << m_box.media(sub + QStringLiteral("/talk.wav"));
+        for (int filler = 0; filler < 4; ++filler) {
+            const QString name = sub + QStringLiteral("/more%1-%2.wav").arg(run).arg(filler);
+            m_box.makeMedia(name, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                   QStringLiteral("sine=f=220:d=1")});
+            runs[run] << m_box.media(name);
+        }
+    }
+    CliSandbox::writeFile(folder + QStringLiteral("/talk.mp3"), "finished before");
+
+    std::unique_ptr<QProcess> first = m_box.start(runs[0]);
+    std::unique_ptr<QProcess> second = m_box.start(runs[1]);
+    for (QProcess* run : {first.get(), second.get()}) {
+        ASSERT_TRUE(run->waitForFinished(300000));
+        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+    }
+
+    // Both runs chose talk(new).mp3 when they probed; whichever started converting second found it
+    // reserved and took talk(new)-1.mp3. Nothing was replaced, nothing is left over.
+    EXPECT_EQ(CliSandbox::readFile(folder + QStringLiteral("/talk.mp3")), QByteArray("finished before"));
+    QStringList talks = QDir(folder).entryList({QStringLiteral("talk*")}, QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(talks, (QStringList{"talk(new)-1.mp3", "talk(new).mp3", "talk.mp3"}));
+    QList<int> lengths;
+    for (const QString& name : {QStringLiteral("talk(new).mp3"), QStringLiteral("talk(new)-1.mp3")})
+        lengths << int(std::lround(measureAudio(folder + u'/' + name).seconds()));
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_EQ(lengths, (QList<int>{40, 50}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3 + 8);
 }
 
 }  // namespace

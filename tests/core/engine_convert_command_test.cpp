@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace kesto;
@@ -205,13 +206,75 @@ TEST(ConvertCommand, RenameMarkWithoutTheJobsExtension)
     EXPECT_EQ(buildConvertCommand(jobs, 0)->arguments().last(), folder.filePath(QStringLiteral("talk-1")));
 }
 
-TEST(ConvertCommand, NoFreeNameWithinTheFieldLength)
+TEST(ConvertCommand, LongTakenNamesGiveWayInFrontOfTheirMarks)
+{
+    // 255 bytes of UTF-8 is the most one file name holds; the mark must cost the title, never the
+    // extension or half of a character.
+    for (const QString& letter : {QStringLiteral("n"), QStringLiteral("é"), QStringLiteral("😀")}) {
+        QTemporaryDir folder;
+        const int bytesPerLetter = int(letter.toUtf8().size());
+        const QString name = letter.repeated((255 - 4) / bytesPerLetter) + QStringLiteral(".mp3");
+        ASSERT_LE(name.toUtf8().size(), 255);
+        touch(folder.filePath(name));
+        joblist::JobList jobs;
+        jobs.addJob(talkJob(folder.filePath(name)));
+        const std::optional<ToolCommand> first = buildConvertCommand(jobs, 0);
+        ASSERT_TRUE(first);
+        const QString marked = QFileInfo(first->arguments().last()).fileName();
+        EXPECT_TRUE(marked.endsWith(QStringLiteral("-1.mp3"))) << marked.toStdString();
+        EXPECT_LE(marked.toUtf8().size(), 255);
+        EXPECT_EQ(QString::fromUtf8(marked.toUtf8()), marked);
+        EXPECT_TRUE(marked.chopped(6).startsWith(letter) && marked.chopped(6).remove(letter).isEmpty());
+        EXPECT_EQ(jobs.job(0).destination, marked);
+
+        // Taken as well: a second mark, again at the title's cost.
+        touch(folder.filePath(marked));
+        jobs.addJob(talkJob(folder.filePath(name)));
+        const QString twice = QFileInfo(buildConvertCommand(jobs, 1)->arguments().last()).fileName();
+        EXPECT_TRUE(twice.endsWith(QStringLiteral("-1-1.mp3"))) << twice.toStdString();
+        EXPECT_LE(twice.toUtf8().size(), 255);
+    }
+
+    // A folder that leaves no room for any name within a whole path's 4095 bytes.
+    const QString deep = u'/' + QString(4088, u'd') + QStringLiteral("/x.mp3");
+    EXPECT_EQ(withRenameMark(deep, QStringLiteral(".mp3")), deep);
+}
+
+TEST(ConvertCommand, ReservationHoldsTheNameUntilReleased)
 {
     QTemporaryDir folder;
-    QString path = folder.path() + u'/';
-    path += QString(joblist::JobRecord::kOutputPathLength - path.size(), u'n');
-    touch(path);  // the name cannot grow without being cut back to itself
+    const QString talk = folder.filePath(QStringLiteral("talk.mp3"));
     joblist::JobList jobs;
-    jobs.addJob(talkJob(path));
-    EXPECT_FALSE(buildConvertCommand(jobs, 0));
+    jobs.addJob(talkJob(talk));
+    jobs.addJob(talkJob(talk));
+
+    // The first job's name is taken at once; the second, built while the first holds it, gets "-1".
+    OutputReservation first;
+    OutputReservation second;
+    const std::optional<ToolCommand> one = buildConvertCommand(jobs, 0, first);
+    const std::optional<ToolCommand> two = buildConvertCommand(jobs, 1, second);
+    ASSERT_TRUE(one && two);
+    EXPECT_TRUE(one->arguments().contains(QStringLiteral("-reserved")));
+    EXPECT_EQ(one->arguments().last(), talk);
+    EXPECT_EQ(two->arguments().last(), folder.filePath(QStringLiteral("talk-1.mp3")));
+    EXPECT_EQ(QFileInfo(talk).size(), 0);
+
+    // A conversion that did not finish gives the name back; a finished file is never taken away.
+    first.release();
+    EXPECT_FALSE(QFileInfo::exists(talk));
+    QFile finished(folder.filePath(QStringLiteral("talk-1.mp3")));
+    ASSERT_TRUE(finished.open(QIODevice::WriteOnly));
+    finished.write("audio");
+    finished.close();
+    second.release();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("talk-1.mp3"))));
+
+    // A folder that cannot take the reservation: the command goes without it, for the tool to report.
+    joblist::JobList elsewhere;
+    elsewhere.addJob(talkJob(QStringLiteral("/nonexistent-out/talk.mp3")));
+    OutputReservation none;
+    const std::optional<ToolCommand> plain = buildConvertCommand(elsewhere, 0, none);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->arguments().contains(QStringLiteral("-reserved")));
+    EXPECT_FALSE(none.isHeld());
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "joblist/job_list.h"
+#include "joblist/output_name_rules.h"
 #include "profiles/destination_folder.h"
 #include "profiles/destination_history.h"
 #include "profiles/output_paths.h"
@@ -84,6 +85,80 @@ TEST(OutputPaths, EnsureDestinationFolder)
     ensureDestinationFolder(text, homeless);
     EXPECT_EQ(text, ws.paths.userDataDirectory);
     EXPECT_FALSE(QFileInfo::exists(ws.path(q("nobody"))));
+
+    // A folder inside the KESTO folder deleted by hand is made again, its last level only.
+    const QString podcasts = ws.paths.defaultDestination + q("/podcasts");
+    text = podcasts;
+    ensureDestinationFolder(text, ws.paths);
+    EXPECT_EQ(text, podcasts);
+    EXPECT_TRUE(QFileInfo(podcasts).isDir());
+    for (const QString& beyond : {ws.paths.defaultDestination + q("/a/b"), ws.paths.defaultDestination + q("/../x"),
+                                  ws.paths.defaultDestination + q("-other")}) {
+        text = beyond;
+        ensureDestinationFolder(text, ws.paths);
+        EXPECT_EQ(text, ws.paths.userDataDirectory) << beyond.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(beyond)) << beyond.toStdString();
+    }
+}
+
+TEST(OutputPaths, NamesFitTheFileSystemsLimits)
+{
+    const QString folder = q("/out");
+    const QString accent(1, QChar(0xe9));          // two bytes of UTF-8
+    const QString smile = QString::fromUtf8("😀");  // four bytes, two UTF-16 units
+    const QString combined = q("e") + QChar(0x301);  // a letter and its accent: one character on screen
+    struct {
+        QString title;
+        QString tail;
+        QString expected;
+    } const cases[] = {
+        {q("song"), q(".mp3"), q("song.mp3")},
+        {QString(251, u'n'), q(".mp3"), QString(251, u'n') + q(".mp3")},
+        {QString(252, u'n'), q(".mp3"), QString(251, u'n') + q(".mp3")},
+        {u'a' + accent.repeated(150), q(".mp3"), u'a' + accent.repeated(125) + q(".mp3")},
+        {smile.repeated(70), q(".mp3"), smile.repeated(62) + q(".mp3")},
+        {combined.repeated(90), q(".mp3"), combined.repeated(83) + q(".mp3")},
+        {QString(300, u'n'), q("(new)(new).mp3"), QString(241, u'n') + q("(new)(new).mp3")},
+        {q("x"), QString(255, u't'), QString()},  // no room left for one character of the title
+    };
+    for (const auto& c : cases) {
+        const QString fitted = fittedFileName(folder, c.title, c.tail);
+        EXPECT_EQ(fitted, c.expected) << c.title.size();
+        EXPECT_LE(fitted.toUtf8().size(), 255);
+    }
+    // A whole path holds 4095 bytes: a deep folder leaves less for the name.
+    const QString deep = u'/' + QString(4000, u'd');
+    EXPECT_EQ(fittedFileName(deep, QString(200, u'n'), q(".mp3")), QString(89, u'n') + q(".mp3"));
+    EXPECT_EQ(fitOutputName(deep, QString(200, u'n') + q(".mp3"), q(".mp3")), QString(89, u'n') + q(".mp3"));
+    EXPECT_EQ(fittedFileName(u'/' + QString(4093, u'd'), q("n"), q(".mp3")), QString());
+
+    // uniqueOutputPath keeps its "(new)" marks and the extension whole, at the title's cost.
+    ProfilesWorkspace ws;
+    const QString long255 = QString(251, u'n') + q(".mp3");
+    ProfilesWorkspace::writeFile(ws.path(long255), "");
+    const QString free = uniqueOutputPath(ws.path(long255), q(".mp3"));
+    EXPECT_EQ(QFileInfo(free).fileName(), QString(246, u'n') + q("(new).mp3"));
+    ProfilesWorkspace::writeFile(free, "");
+    EXPECT_EQ(QFileInfo(uniqueOutputPath(ws.path(long255), q(".mp3"))).fileName(),
+              QString(241, u'n') + q("(new)(new).mp3"));
+}
+
+TEST(OutputNames, OneRuleForTheEditorAndTheCommandLine)
+{
+    for (const char* refused : {"../x", "a/b", "a\nb", ".", "..", "tab\there"})
+        EXPECT_FALSE(joblist::outputNameProblem(q(refused)).isEmpty()) << refused;
+    for (const char* fine : {"", " ../x", "...", "song", "ü.mp3"})
+        EXPECT_TRUE(joblist::outputNameProblem(q(fine)).isEmpty()) << fine;
+
+    ProfilesWorkspace ws;
+    const QString folder = ws.path(q("out"));
+    QDir().mkpath(folder);
+    ProfilesWorkspace::writeFile(folder + q("/song.mp3"), "");
+    EXPECT_EQ(joblist::completeOutputName(q("song.wav"), q("clip.flv"), q(".mp3"), folder), q("song(new).mp3"));
+    EXPECT_EQ(joblist::completeOutputName(q(""), q("clip.flv"), q(".mp3"), folder), q("clip.mp3"));
+    const QString longName = joblist::completeOutputName(QString(300, u'n'), q("clip.flv"), q(".mp3"), folder);
+    EXPECT_EQ(longName, QString(251, u'n') + q(".mp3"));
+    EXPECT_EQ(joblist::completeOutputName(q("x"), q("clip.flv"), q(".mp3"), u'/' + QString(4093, u'd')), QString());
 }
 
 TEST(DestinationHistory, FileRoundTripDropsMixedCaseDuplicates)

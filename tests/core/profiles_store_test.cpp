@@ -279,3 +279,38 @@ TEST(ProfileStore, UnsafeSaveAsNamesWriteNothing)
     for (const QString& file : filesUnder(ws.root.path()) - before)
         EXPECT_TRUE(file.startsWith(ws.paths.profileDirectory + u'/')) << file.toStdString();
 }
+
+TEST(ProfileStore, LibraryFilesNeverLandOnOtherFilesOfTheProfileFolder)
+{
+    ProfilesWorkspace ws;
+    ProfilesWorkspace::writeFile(ws.paths.destinationHistoryFile, "/home/anna/KESTO\r\n");
+    ProfilesWorkspace::writeFile(ws.paths.profileDirectory + q("/notes.txt"), "mine");
+    ASSERT_TRUE(saveUserProfile(q("Voice"), defaultProfileName(), 0, voiceSelectors(), ws.paths));
+    const QByteArray store = [&] {
+        QFile file(ws.paths.userProfileListFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    for (const char* typed : {"userprofile.ini", "USERPROFILE.INI", "destination.ini", " Destination.Ini ", "notes.txt"}) {
+        QString error;
+        EXPECT_FALSE(libraryFileProblem(q(typed), ws.paths).isEmpty()) << typed;
+        EXPECT_FALSE(saveUserProfile(q(typed), defaultProfileName(), 0, voiceSelectors(), ws.paths, &error)) << typed;
+        EXPECT_TRUE(error.contains(q("belongs to another file"))) << error.toStdString();
+    }
+    QFile file(ws.paths.userProfileListFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), store);
+    // A profile's own file, in any letter case, and a new name are fine.
+    EXPECT_TRUE(libraryFileProblem(q("Voice"), ws.paths).isEmpty());
+    EXPECT_TRUE(libraryFileProblem(q("VOICE"), ws.paths).isEmpty());
+    EXPECT_TRUE(libraryFileProblem(q("Choir"), ws.paths).isEmpty());
+    const QString longName(254, u'p');
+    EXPECT_TRUE(saveUserProfile(longName, defaultProfileName(), 0, voiceSelectors(), ws.paths));
+    EXPECT_TRUE(libraryFileProblem(longName, ws.paths).isEmpty());
+    EXPECT_TRUE(saveUserProfile(longName, defaultProfileName(), 0, voiceSelectors(), ws.paths));
+
+    // A name the file system cannot take is told, with the file it concerns.
+    QString error;
+    EXPECT_FALSE(saveUserProfile(QString(150, QChar(0xe9)), defaultProfileName(), 0, voiceSelectors(), ws.paths, &error));
+    EXPECT_TRUE(error.startsWith(q("The profile could not be saved"))) << error.toStdString();
+}

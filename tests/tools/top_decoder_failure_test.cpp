@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <sys/stat.h>
 
 using namespace kesto::test;
@@ -186,6 +188,59 @@ TEST_F(TopDecoderFailure, ExistingOutputIsReplacedOnlyWithOverwrite)
     const ToolRun replaced = runDecoder(convertArguments(file("good.flv"), output));
     EXPECT_TRUE(replaced.exitedWith(0)) << replaced.output;
     EXPECT_EQ(inspectMedia(output).codec, "mp3");
+    EXPECT_EQ(filesIn(m_out), std::vector<std::string>{"result.mp3"});
+}
+
+TEST_F(TopDecoderFailure, ReservedOutputReplacesOnlyItsOwnEmptyFile)
+{
+    const std::string output = m_out + "/result.mp3";
+    auto arguments = convertArguments(file("good.flv"), output);
+    arguments.insert(arguments.begin() + 1, "-reserved");
+
+    // No reservation, or a file with something in it: refused, nothing written.
+    const ToolRun missing = runDecoder(arguments);
+    EXPECT_TRUE(missing.exitedWith(1)) << missing.output;
+    EXPECT_TRUE(holdsErrorWord(missing.output)) << missing.output;
+    EXPECT_TRUE(filesIn(m_out).empty());
+    writeFile(output, "another run's file");
+    const ToolRun full = runDecoder(arguments);
+    EXPECT_TRUE(full.exitedWith(1)) << full.output;
+    EXPECT_EQ(readFile(output), "another run's file");
+
+    // The empty reservation becomes the finished file.
+    writeFile(output, "");
+    const ToolRun reserved = runDecoder(arguments);
+    EXPECT_TRUE(reserved.exitedWith(0)) << reserved.output;
+    EXPECT_EQ(inspectMedia(output).codec, "mp3");
+    EXPECT_EQ(filesIn(m_out), std::vector<std::string>{"result.mp3"});
+
+    // The reservation replaced by another file while the conversion runs: that file stays.
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-c:a", "pcm_s16le", file("longer.wav")});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    std::filesystem::remove(output);
+    writeFile(output, "");
+    auto slow = convertArguments(file("longer.wav"), output, "libmp3lame", "00:10:00");
+    slow.insert(slow.begin() + 1, "-reserved");
+    std::atomic<bool> swapped = false;
+    std::thread otherRun([&] {
+        for (int i = 0; i < 20000 && !swapped; ++i) {
+            for (const std::string& name : filesIn(m_out)) {
+                if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) {
+                    std::filesystem::remove(output);
+                    writeFile(output, "finished by another run");
+                    swapped = true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    const ToolRun raced = runDecoder(slow);
+    otherRun.join();
+    std::filesystem::remove(file("longer.wav"));
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(raced.exitedWith(1)) << raced.output;
+    EXPECT_TRUE(holdsErrorWord(raced.output)) << raced.output;
+    EXPECT_EQ(readFile(output), "finished by another run");
     EXPECT_EQ(filesIn(m_out), std::vector<std::string>{"result.mp3"});
 }
 

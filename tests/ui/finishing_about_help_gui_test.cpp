@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -28,7 +29,7 @@ using kesto::ui::AboutDialog;
 using kesto::ui::LinkLabel;
 using kesto::ui::MainWindow;
 
-// Stands in for the desktop's browser and file viewer: records what the program asks to open.
+// Stands in for the desktop's browser: records the web pages the program asks to open.
 class UrlRecorder : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +39,37 @@ public Q_SLOTS:
 };
 
 namespace {
+
+// Stands in for xdg-open, found first on PATH: records each file it is asked to open, one a line,
+// and exits with the status the test chooses (3: no viewer on the machine).
+class FakeOpener {
+public:
+    FakeOpener()
+    {
+        const QString script = m_folder.filePath(QStringLiteral("xdg-open"));
+        QFile file(script);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$KESTO_TEST_OPENED\"\nexit \"${KESTO_TEST_OPEN_STATUS:-0}\"\n");
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + qgetenv("PATH"));
+        qputenv("KESTO_TEST_OPENED", QFile::encodeName(m_folder.filePath(QStringLiteral("opened"))));
+        setStatus(0);
+    }
+    void setStatus(int status) { qputenv("KESTO_TEST_OPEN_STATUS", QByteArray::number(status)); }
+    QStringList opened() const
+    {
+        QFile file(m_folder.filePath(QStringLiteral("opened")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    void clear() { QFile::remove(m_folder.filePath(QStringLiteral("opened"))); }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 // The first entry named *.html in the order the folder itself lists them.
 QString firstHtmlByReaddir(const QString& folder)
@@ -77,6 +109,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<MainWindow> m_window;
     UrlRecorder m_urls;
+    FakeOpener m_opener;
 };
 
 void AboutHelpTest::initTestCase()
@@ -94,6 +127,8 @@ void AboutHelpTest::cleanupTestCase()
 void AboutHelpTest::init()
 {
     m_urls.opened.clear();
+    m_opener.clear();
+    m_opener.setStatus(0);
     m_window = std::make_unique<MainWindow>(QStringLiteral(KESTO_PROGRAM_DIR));
     m_window->runCreationSteps();
     m_window->move(60, 40);
@@ -185,7 +220,7 @@ void AboutHelpTest::helpButtonOpensTheShippedGuide()
     QVERIFY(file.readAll().contains("<title>KESTO FLV to MP3 Converter"));
 
     m_window->controls().helpBtn->click();
-    QCOMPARE(m_urls.opened, QList<QUrl>{QUrl::fromLocalFile(guide)});
+    QTRY_COMPARE(m_opener.opened(), QStringList{guide});
 }
 
 void AboutHelpTest::helpLookup()
@@ -205,7 +240,7 @@ void AboutHelpTest::helpLookup()
     });
     kesto::ui::showHelp(m_window.get(), folder.path());
     QVERIFY(told);
-    QVERIFY(m_urls.opened.isEmpty());
+    QVERIFY(m_opener.opened().isEmpty());
 
     // Several: the first the folder lists, whatever their names sort as.
     for (const char* name : {"notes.txt", "zeta.html", "alpha.html", "mid.HTML"}) {
@@ -215,7 +250,19 @@ void AboutHelpTest::helpLookup()
     const QString expected = firstHtmlByReaddir(folder.path());
     QVERIFY(!expected.isEmpty());
     kesto::ui::showHelp(m_window.get(), folder.path());
-    QCOMPARE(m_urls.opened, QList<QUrl>{QUrl::fromLocalFile(folder.filePath(expected))});
+    QTRY_COMPARE(m_opener.opened(), QStringList{folder.filePath(expected)});
+
+    // Nothing on the machine opens HTML: the file's name in a plain message, not silence.
+    m_opener.clear();
+    m_opener.setStatus(3);
+    bool named = false;
+    onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        named = box->text() == expected;
+        box->accept();
+    });
+    kesto::ui::showHelp(m_window.get(), folder.path());
+    QTRY_VERIFY(named);
+    QCOMPARE(m_opener.opened(), QStringList{folder.filePath(expected)});
 }
 
 void AboutHelpTest::screenshot()

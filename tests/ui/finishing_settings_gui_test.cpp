@@ -14,12 +14,15 @@
 #include "support/window_test_main.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -144,6 +147,9 @@ private Q_SLOTS:
     void cancelAfterSaveAsKeepsProfileAndJobs();
     void replaceQuestion();
     void namesThatAreRefused();
+    void longLibraryPathOpens();
+    void saveAsNamesAndTheProfileFolder_data();
+    void saveAsNamesAndTheProfileFolder();
     void defaultNameWithBlankIsAUserProfile();
     void bitRateOutsideTheListEndsWithConversionError();
     void screenshot();
@@ -544,6 +550,133 @@ void SettingsDialogTest::namesThatAreRefused()
     QCOMPARE(again, QStringLiteral("memo"));
     QVERIFY(!dialog.profilesAdded());
     QVERIFY(!QFile::exists(m_window->paths().profileDirectory + QStringLiteral("/memo")));
+}
+
+void SettingsDialogTest::longLibraryPathOpens()
+{
+    // A profile name of 60 characters puts its library path well past 99 characters.
+    const QString typed = QStringLiteral("Evening talks, mono, for the long drive home on Sunday nights");
+    const kesto::app::WorkspacePaths& paths = m_window->paths();
+    QVERIFY(kesto::profiles::saveUserProfile(typed, kDefault, 0, kesto::profiles::defaultLibrarySelectors(), paths));
+    const QString profile = kesto::profiles::userProfileName(typed, kDefault);
+    QVERIFY(kesto::profiles::userLibraryPath(typed, paths).size() > 99);
+    m_window->controls().profileBox->addItem(profile);
+    addJob(QStringLiteral("talk"), QStringLiteral("128 kbps"), QStringLiteral("44100 Hz"),
+           QStringLiteral("2 Channels Stereo"), profile);
+    bool opened = false;
+    onNextDialog<SettingsDialog>([&](SettingsDialog* dialog) {
+        opened = dialog->profileComBox()->currentText() == profile;
+        button(dialog, "BitBtn3")->click();
+    });
+    Seen refused;
+    QPointer<QTimer> noBox = answerBox(QMessageBox::Ok, &refused);
+    clickSettings();
+    kesto::test::stopWaiting(noBox);
+    QVERIFY(opened);
+    QVERIFY2(!refused.shown, qPrintable(refused.text));
+}
+
+void SettingsDialogTest::saveAsNamesAndTheProfileFolder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");  // a part of the message shown, "" for none
+    QTest::addColumn<bool>("askedAgain");  // Save AS shown again after the message
+    QTest::addColumn<bool>("saved");
+
+    const QString unsafe = QStringLiteral("can't contain \"/\"");
+    const QString storeFile = QStringLiteral("belongs to another file of the profile folder");
+    QTest::newRow("plain") << QStringLiteral("Plain") << QString() << false << true;
+    for (const char* name : {"../x", "a/b", "a\nb", ".", ".."})
+        QTest::newRow(name) << QString::fromUtf8(name) << unsafe << true << false;
+    QTest::newRow("userprofile.ini") << QStringLiteral("userprofile.ini") << storeFile << true << false;
+    QTest::newRow("DESTINATION.INI") << QStringLiteral("DESTINATION.INI") << storeFile << true << false;
+    QTest::newRow("a file no profile owns") << QStringLiteral("notes.txt") << storeFile << true << false;
+    // Longer than a file name can be: the failed write is told, not swallowed.
+    QTest::newRow("300 bytes of UTF-8") << u'a' + QString(150, QChar(0xe9))
+                                        << QStringLiteral("The profile could not be saved") << false << false;
+    // Its own library file, taken: the replace question, and Yes replaces it.
+    QTest::newRow("taken 254 characters") << QString(254, u'p') << QStringLiteral("Would you like to replace")
+                                          << false << true;
+}
+
+void SettingsDialogTest::saveAsNamesAndTheProfileFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(bool, askedAgain);
+    QFETCH(bool, saved);
+
+    const kesto::app::WorkspacePaths& paths = m_window->paths();
+    {
+        QFile notes(paths.profileDirectory + QStringLiteral("/notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("the user's notes");
+    }
+    const QString taken = QString(254, u'p');
+    QVERIFY(kesto::profiles::saveUserProfile(taken, kDefault, 0, kesto::profiles::defaultLibrarySelectors(), paths));
+    QDir folder(paths.profileDirectory);
+    const auto snapshot = [&folder] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(folder.filePath(name));
+            files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> before = snapshot();
+    const QStringList profilesBefore = kesto::profiles::listProfiles(paths);
+    QVERIFY(before.contains(QStringLiteral("userprofile.ini")));
+    QVERIFY(before.contains(QStringLiteral("destination.ini")));
+
+    SettingsDialog dialog(kesto::ui::saveAsDialogOf(m_window.get()), m_window.get());
+    dialog.prepare(paths, {kDefault}, kDefault);
+    Seen box;
+    bool again = false;
+    QPointer<QTimer> boxWatcher;
+    onNextDialog<SaveAsDialog>([&](SaveAsDialog* saveAs) {
+        saveAs->edit()->setText(typed);  // as typed or pasted, line break and all
+        boxWatcher = onNextDialog<QMessageBox>([&](QMessageBox* shown) {
+            box.shown = true;
+            box.text = shown->text();
+            box.topLeft = shown->frameGeometry().topLeft();
+            if (askedAgain)
+                onNextDialog<SaveAsDialog>([&](SaveAsDialog* next) {
+                    again = true;
+                    button(next, "cancelBtn")->click();
+                });
+            // Yes where it is a question, else the refusal's OK.
+            QAbstractButton* answer = shown->button(QMessageBox::Yes);
+            (answer != nullptr ? answer : shown->button(QMessageBox::Ok))->click();
+        });
+        button(saveAs, "okBtn")->click();
+    });
+    dialog.saveProfileAs();
+    kesto::test::stopWaiting(boxWatcher);
+
+    QCOMPARE(box.shown, !message.isEmpty());
+    if (box.shown) {
+        QVERIFY2(box.text.contains(message), qPrintable(box.text));
+        QCOMPARE(box.topLeft, m_window->frameGeometry().topLeft() + QPoint(310, 150));
+    }
+    QCOMPARE(again, askedAgain);
+    QCOMPARE(dialog.profilesAdded(), saved);
+
+    // On disk: the profile list and the destination history are whole, the user's file is untouched,
+    // and nothing is left in the folder or above it but a saved profile's library file.
+    const QMap<QString, QByteArray> after = snapshot();
+    QCOMPARE(after.value(QStringLiteral("destination.ini")), before.value(QStringLiteral("destination.ini")));
+    QCOMPARE(after.value(QStringLiteral("notes.txt")), QByteArray("the user's notes"));
+    if (!saved)
+        QCOMPARE(after.value(QStringLiteral("userprofile.ini")), before.value(QStringLiteral("userprofile.ini")));
+    for (const QString& profile : profilesBefore)
+        QVERIFY2(kesto::profiles::listProfiles(paths).contains(profile), qPrintable(profile));
+    const QSet<QString> added = QSet<QString>(after.keyBegin(), after.keyEnd()) - QSet<QString>(before.keyBegin(), before.keyEnd());
+    QCOMPARE(added, saved && typed != taken ? QSet<QString>{typed} : QSet<QString>{});
+    QVERIFY(!QFile::exists(QFileInfo(paths.profileDirectory).path() + QStringLiteral("/x")));
+    const QStringList sections = kesto::profiles::listProfiles(paths);
+    QCOMPARE(sections.count(kesto::profiles::userProfileName(taken, kDefault)), 1);
+    QVERIFY(kesto::profiles::readLibraryFile(paths.profileDirectory + u'/' + taken).ok());
+    QFile::remove(paths.profileDirectory + QStringLiteral("/notes.txt"));
 }
 
 void SettingsDialogTest::defaultNameWithBlankIsAUserProfile()

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void endOfPlayLeavesNoPlayerRunning();
     void seekStartsANewPlayerAtTheChosenSecond();
     void seekWhilePausedGivesUpThePausedPlayer();
+    void heldSeekBarIsLeftAloneByTheTick();
     void severalJobsAndNoneSelectedRefuse();
     void clearResetsThePreviewAndEndsThePlayer();
     void timersRunWhileThePlayerIsLookedFor();
@@ -262,6 +263,24 @@ void PreviewPlayerTest::seekStartsANewPlayerAtTheChosenSecond()
     QVERIFY(!controls().moveEdit->isVisible());
     QCOMPARE(controls().pretimeLabel->text(), QStringLiteral("00:00:03 / 00:00:04"));
     QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{second}, 3000);
+}
+
+void PreviewPlayerTest::heldSeekBarIsLeftAloneByTheTick()
+{
+    startPlaying();
+    QSlider* bar = controls().TrackBar1;
+    const int startedAt = preview().previewElapsed();
+    QTest::mousePress(bar, Qt::LeftButton, {}, handleCentre(bar));
+    bar->setValue(3);
+    QTest::mouseMove(bar, handleCentre(bar));
+    // Ticks come while the mouse holds the bar: playback goes on, the thumb stays where it was put.
+    QTRY_VERIFY_WITH_TIMEOUT(preview().previewElapsed() >= startedAt + 2, 4000);
+    QCOMPARE(bar->value(), 3);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, handleCentre(bar));
+    QVERIFY(pressPlay());
+    QCOMPARE(preview().previewElapsed(), 3);
+    QCOMPARE(commandLineOf(preview().player().playerPid()).mid(2, 2),
+             (QStringList{QStringLiteral("-ss"), QStringLiteral("3")}));
 }
 
 void PreviewPlayerTest::seekWhilePausedGivesUpThePausedPlayer()

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void okStoresTheSpanAndItOpensAgainWithIt();
     void cancelAndTheCloseButtonKeepTheSpan();
     void refusedWithoutAChosenJob();
+    void sourceOfADayOrMoreIsRefused();
     void trimButtonStopsTheMainPreview();
     void dialogPlayerPlaysInItsOwnPanel();
     void playbackRunsToTheEndAndReturnsToTheSelection();
@@ -374,6 +376,61 @@ void PreviewTrimTest::refusedWithoutAChosenJob()
     QTest::qWait(50);
     QVERIFY(!shown);
     QCOMPARE(m_refusals, QStringList{QStringLiteral("First select a file in the filelist!")});
+}
+
+void PreviewTrimTest::sourceOfADayOrMoreIsRefused()
+{
+    // 25 hours of silence at ten samples a second: under a megabyte.
+    const QString path = m_folder.filePath(QStringLiteral("day.wav"));
+    {
+        const quint32 dataBytes = 25u * 3600u * 10u;
+        QByteArray header("RIFF");
+        const auto add32 = [&header](quint32 value) {
+            for (int i = 0; i < 4; ++i)
+                header.append(char((value >> (8 * i)) & 0xff));
+        };
+        const auto add16 = [&header](quint16 value) {
+            header.append(char(value & 0xff));
+            header.append(char(value >> 8));
+        };
+        add32(36 + dataBytes);
+        header.append("WAVEfmt ");
+        add32(16);
+        add16(1);     // PCM
+        add16(1);     // mono
+        add32(10);  // samples per second
+        add32(10);  // bytes per second
+        add16(1);
+        add16(8);
+        header.append("data");
+        add32(dataBytes);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(header + QByteArray(qsizetype(dataBytes), char(0x80)));
+    }
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral(KESTO_PROGRAM_DIR "/topDecoder"),
+                {QStringLiteral("kesto-tool"), QStringLiteral("-y"), QStringLiteral("-i"), path, QStringLiteral("-t"),
+                 QStringLiteral("0.001"), m_folder.filePath(QStringLiteral("probe.wav"))});
+    QVERIFY(probe.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(probe.readAll());
+    const qsizetype at = printed.indexOf(QStringLiteral("Duration: "));
+    QVERIFY2(at >= 0, qPrintable(printed));
+    const QString duration = printed.mid(at + 10, 8);
+    QCOMPARE(duration, QStringLiteral("25:00:00"));
+
+    const int row = addJob(path, duration);
+    m_window->jobList().select(row);
+    bool shown = false;
+    const auto watch = whenShown<TrimDialog>([&](TrimDialog*) { shown = true; });
+    preview().trimBtnClick();
+    QTest::qWait(50);
+    QVERIFY(!shown);
+    QCOMPARE(m_refusals.size(), 1);
+    QVERIFY2(m_refusals.first().contains(QStringLiteral("25:00:00")), qPrintable(m_refusals.first()));
+    QCOMPARE(m_window->jobList().record(row).trimStart, QStringLiteral("00:00:00"));
+    QCOMPARE(m_window->jobList().record(row).trimLength, QStringLiteral("25:00:00"));
 }
 
 void PreviewTrimTest::trimButtonStopsTheMainPreview()

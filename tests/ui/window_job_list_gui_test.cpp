@@ -213,9 +213,15 @@ void WindowJobListTest::cancelledOpenDialogLeavesListHiddenAndRemovesTemporaryFi
 {
     auto window = kesto::test::shownWindow();
     QVERIFY(window);
+    // The probe's scratch file lies in a folder of this instance's own, where no output can go; an
+    // output of that name in the user data folder (where outputs go when their folder is missing)
+    // is never touched.
     const QString temporary = window->paths().temporaryWavFile;
-    QCOMPARE(temporary, userDataDirectory() + QStringLiteral("/inadd.wav"));
+    QCOMPARE(QFileInfo(temporary).fileName(), QStringLiteral("inadd.wav"));
+    QVERIFY(temporary.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/kesto-converter-")));
     QVERIFY(kesto::test::writeBytes(temporary, "RIFF"));
+    const QString usersOwn = userDataDirectory() + QStringLiteral("/inadd.wav");
+    QVERIFY(kesto::test::writeBytes(usersOwn, "an output"));
 
     bool listShownDuringDialog = false;
     kesto::test::onNextDialog<QFileDialog>([&](QFileDialog* dialog) {
@@ -227,6 +233,10 @@ void WindowJobListTest::cancelledOpenDialogLeavesListHiddenAndRemovesTemporaryFi
     QVERIFY(!window->controls().listview->isVisible());
     QVERIFY(!QFile::exists(temporary));
     QVERIFY(window->jobList().isEmpty());
+    QCOMPARE(kesto::test::readBytes(usersOwn), QByteArray("an output"));
+    window->jobListController()->addFiles({media("c.flv")});
+    QCOMPARE(window->jobList().count(), 1);
+    QCOMPARE(kesto::test::readBytes(usersOwn), QByteArray("an output"));
 }
 
 void WindowJobListTest::droppedFilesOnTheListPanelBecomeJobs()

@@ -2,12 +2,15 @@
 // Typing a job's output name over its "Destination" cell, with real clicks and keys.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/picture_button.h"
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
 #include "joblist/output_name_editor.h"
 #include "support/temporary_home.h"
 #include "support/window_test_support.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -29,9 +32,16 @@ private Q_SLOTS:
     void typedNameIsCompletedAndChecked_data();
     void typedNameIsCompletedAndChecked();
     void folderIsTheDestinationBoxAtTheEnd();
+    void namesThatCouldDestroyFiles_data();
+    void namesThatCouldDestroyFiles();
+    void finishedJobKeepsItsFile();
+    void enterOnTheRewriteQuestionKeepsTheFile();
+    void jobBeingConvertedKeepsItsName();
+    void startEndsTheEditFirst();
 
 private:
     std::unique_ptr<MainWindow> windowWithClip();
+    QStringList filesOnDisk() const;
 
     QTemporaryDir m_media;
     std::unique_ptr<QTemporaryDir> m_folder;  // the destination folder, new for each test
@@ -184,6 +194,200 @@ void WindowNameEditTest::folderIsTheDestinationBoxAtTheEnd()
     }
     QCOMPARE(seen.count, 0);
     QCOMPARE(window->jobList().job(0).record.outputPath(), other.path() + QStringLiteral("/clip.mp3"));
+}
+
+QStringList WindowNameEditTest::filesOnDisk() const
+{
+    // The destination folder and the folder above it (where "../x" would lead).
+    QStringList files;
+    const QDir folder(m_folder->path());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        files << name;
+    return files;
+}
+
+void WindowNameEditTest::namesThatCouldDestroyFiles_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");      // the cell and the output's file name afterwards
+    QTest::addColumn<QString>("refusal");       // a part of the message shown, or "" for none
+    QTest::addColumn<QStringList>("onDisk");    // the destination folder afterwards
+
+    const QString refused = QStringLiteral("can't contain \"/\" or a control character");
+    // The job's own output is on disk as clip.mp3 already, and taken.mp3 (a long name) too.
+    const QString longTaken = QString(251, u't') + QStringLiteral(".mp3");  // 255 bytes
+    const QString multiByte = u'a' + QString(150, QChar(0xe9));              // 301 bytes of UTF-8
+    QTest::newRow("unchanged") << QStringLiteral("clip.mp3") << QStringLiteral("clip.mp3") << QString()
+                               << QStringList{"clip.mp3", longTaken};
+    QTest::newRow("unchanged without extension")
+        << QStringLiteral("clip") << QStringLiteral("clip.mp3") << QString() << QStringList{"clip.mp3", longTaken};
+    for (const char* unsafe : {"../x", "a/b", "a\nb", ".", ".."})
+        QTest::newRow(unsafe) << QString::fromUtf8(unsafe) << QStringLiteral("clip.mp3") << refused
+                              << QStringList{"clip.mp3", longTaken};
+    QTest::newRow("userprofile.ini") << QStringLiteral("userprofile.ini") << QStringLiteral("userprofile.mp3")
+                                     << QString() << QStringList{"clip.mp3", longTaken};
+    QTest::newRow("DESTINATION.INI") << QStringLiteral("DESTINATION.INI") << QStringLiteral("DESTINATION.mp3")
+                                     << QString() << QStringList{"clip.mp3", longTaken};
+    // 255 bytes at most: the title loses whole characters, the extension stays.
+    QTest::newRow("300 bytes of UTF-8") << multiByte << u'a' + QString(125, QChar(0xe9)) + QStringLiteral(".mp3")
+                                        << QString() << QStringList{"clip.mp3", longTaken};
+    // Taken, and answered No: "(new)" costs the title, not the extension.
+    QTest::newRow("taken 255-byte name") << longTaken << QString(246, u't') + QStringLiteral("(new).mp3") << QString()
+                                         << QStringList{"clip.mp3", longTaken};
+}
+
+void WindowNameEditTest::namesThatCouldDestroyFiles()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(QString, refusal);
+    QFETCH(QStringList, onDisk);
+
+    auto window = windowWithClip();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    JobList& jobs = window->jobList();
+    const QString ownOutput = m_folder->path() + QStringLiteral("/clip.mp3");
+    QCOMPARE(jobs.record(0).outputPath(), ownOutput);
+    QVERIFY(kesto::test::writeBytes(ownOutput, "converted"));
+    QVERIFY(kesto::test::writeBytes(m_folder->path() + u'/' + QString(251, u't') + QStringLiteral(".mp3"), "taken"));
+    const QString above = QFileInfo(m_folder->path()).path() + QStringLiteral("/x.mp3");
+    QVERIFY(!QFile::exists(above));
+
+    kesto::test::pressCell(c.listview, 0, JobList::DestinationColumn);
+    QTRY_VERIFY(c.listEdit->hasFocus());
+    c.listEdit->setText(typed);
+    SeenBox seen;
+    {
+        BoxAnswerer answerer({QMessageBox::No}, &seen);
+        kesto::test::pressCell(c.listview, 0, JobList::SourceColumn);
+    }
+    if (refusal.isEmpty()) {
+        QVERIFY2(seen.count == 0 || seen.text == QStringLiteral("File exists,rewrite?"), qPrintable(seen.text));
+    } else {
+        QCOMPARE(seen.count, 1);
+        QVERIFY2(seen.text.contains(refusal), qPrintable(seen.text));
+        QCOMPARE(seen.topLeft, window->frameGeometry().topLeft() + QPoint(310, 150));
+    }
+    QCOMPARE(jobs.job(0).destination, expected);
+    QCOMPARE(jobs.record(0).outputPath(), m_folder->path() + u'/' + expected);
+    QVERIFY(jobs.record(0).outputPath().toUtf8().size() - m_folder->path().toUtf8().size() - 1 <= 255);
+    QCOMPARE(filesOnDisk(), onDisk);
+    QCOMPARE(kesto::test::readBytes(ownOutput), QByteArray("converted"));
+    QVERIFY(!QFile::exists(above));
+}
+
+void WindowNameEditTest::finishedJobKeepsItsFile()
+{
+    auto window = windowWithClip();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    JobList& jobs = window->jobList();
+    const QString ownOutput = m_folder->path() + QStringLiteral("/clip.mp3");
+    QVERIFY(kesto::test::writeBytes(ownOutput, "converted"));
+    jobs.setStatus(0, QStringLiteral("100%"));
+
+    // A click on the cell and one elsewhere: no question, nothing changes.
+    SeenBox seen;
+    kesto::test::pressCell(c.listview, 0, JobList::DestinationColumn);
+    QTRY_VERIFY(c.listEdit->hasFocus());
+    {
+        BoxAnswerer answerer({QMessageBox::Yes}, &seen);
+        kesto::test::pressCell(c.listview, 0, JobList::SourceColumn);
+    }
+    QCOMPARE(seen.count, 0);
+    QCOMPARE(jobs.job(0).status, QStringLiteral("100%"));
+    QCOMPARE(jobs.job(0).destination, QStringLiteral("clip.mp3"));
+    QCOMPARE(kesto::test::readBytes(ownOutput), QByteArray("converted"));
+
+    // A new name: the job waits to be converted under it; the finished file stays where it is.
+    kesto::test::pressCell(c.listview, 0, JobList::DestinationColumn);
+    QTRY_VERIFY(c.listEdit->hasFocus());
+    c.listEdit->setText(QStringLiteral("renamed"));
+    {
+        BoxAnswerer answerer({QMessageBox::Yes}, &seen);
+        QTest::keyClick(c.listEdit, Qt::Key_Return);
+    }
+    QCOMPARE(seen.count, 0);
+    QCOMPARE(jobs.job(0).status, QStringLiteral("ready"));
+    QCOMPARE(jobs.record(0).outputPath(), m_folder->path() + QStringLiteral("/renamed.mp3"));
+    QCOMPARE(kesto::test::readBytes(ownOutput), QByteArray("converted"));
+
+    // Another job renamed onto that finished file, answered Yes: the file goes, and so does its "100%".
+    window->jobListController()->addFiles({m_media.path() + QStringLiteral("/clip.flv")});
+    QCOMPARE(jobs.count(), 2);
+    jobs.record(0).setOutputPath(ownOutput);
+    jobs.setDestination(0, QStringLiteral("clip.mp3"));
+    jobs.setStatus(0, QStringLiteral("100%"));
+    kesto::test::pressCell(c.listview, 1, JobList::DestinationColumn);
+    QTRY_VERIFY(c.listEdit->hasFocus());
+    c.listEdit->setText(QStringLiteral("clip"));
+    {
+        BoxAnswerer answerer({QMessageBox::Yes}, &seen);
+        QTest::keyClick(c.listEdit, Qt::Key_Return);
+    }
+    QCOMPARE(seen.count, 1);
+    QVERIFY(!QFile::exists(ownOutput));
+    QCOMPARE(jobs.job(0).status, QStringLiteral("ready"));
+}
+
+void WindowNameEditTest::enterOnTheRewriteQuestionKeepsTheFile()
+{
+    auto window = windowWithClip();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    const QString present = m_folder->path() + QStringLiteral("/song.mp3");
+    QVERIFY(kesto::test::writeBytes(present, "present"));
+    kesto::test::pressCell(c.listview, 0, JobList::DestinationColumn);
+    QTRY_VERIFY(c.listEdit->hasFocus());
+    c.listEdit->setText(QStringLiteral("song"));
+    bool defaultIsNo = false;
+    kesto::test::onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(c.listEdit, Qt::Key_Return);
+    QVERIFY(defaultIsNo);
+    QCOMPARE(kesto::test::readBytes(present), QByteArray("present"));
+    QCOMPARE(window->jobList().job(0).destination, QStringLiteral("song(new).mp3"));
+}
+
+void WindowNameEditTest::jobBeingConvertedKeepsItsName()
+{
+    auto window = windowWithClip();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    JobList& jobs = window->jobList();
+    jobs.setStatus(0, QStringLiteral("37%"));
+    kesto::test::pressCell(c.listview, 0, JobList::DestinationColumn);
+    QTRY_VERIFY(c.listEdit->hasFocus());
+    c.listEdit->setText(QStringLiteral("other"));
+    SeenBox seen;
+    {
+        BoxAnswerer answerer({QMessageBox::Ok}, &seen);
+        QTest::keyClick(c.listEdit, Qt::Key_Return);
+    }
+    QCOMPARE(seen.count, 1);
+    QVERIFY(seen.text.contains(QStringLiteral("being converted")));
+    QCOMPARE(jobs.job(0).destination, QStringLiteral("clip.mp3"));
+    QCOMPARE(jobs.record(0).outputPath(), m_folder->path() + QStringLiteral("/clip.mp3"));
+}
+
+void WindowNameEditTest::startEndsTheEditFirst()
+{
+    auto window = windowWithClip();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    JobList& jobs = window->jobList();
+    kesto::test::pressCell(c.listview, 0, JobList::DestinationColumn);
+    QTRY_VERIFY(c.listEdit->hasFocus());
+    c.listEdit->setText(QStringLiteral("typed"));
+    QVERIFY(c.startButton->isEnabled());
+    QTest::mouseClick(c.startButton, Qt::LeftButton);
+    QVERIFY(!window->jobListController()->nameEditor().isEditing());
+    QTRY_COMPARE_WITH_TIMEOUT(jobs.job(0).status, QStringLiteral("100%"), 60000);
+    QCOMPARE(jobs.job(0).destination, QStringLiteral("typed.mp3"));
+    QCOMPARE(filesOnDisk(), QStringList{"typed.mp3"});
 }
 
 int main(int argc, char* argv[])

@@ -34,8 +34,13 @@ Converter::Converter(const Options& options, Console& console, AVIOInterruptCB i
 
 Status Converter::run()
 {
-    if (auto failure = OutputFile::check(m_options.output, m_options.source, m_options.overwrite)) {
+    if (auto failure = OutputFile::check(m_options.output, m_options.source, m_options.overwrite || m_options.reserved)) {
         return failure;
+    }
+    if (m_options.reserved) {
+        if (auto failure = m_file.adoptReservation(m_options.output)) {
+            return failure;
+        }
     }
     if (auto failure = openSource()) {
         return failure;

@@ -127,6 +127,10 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             options.overwrite = true;
             continue;
         }
+        if (argument == "-reserved") {
+            options.reserved = true;
+            continue;
+        }
         if (!isValueOption(argument)) {
             if (argument.size() > 1 && argument.front() == '-') {
                 return UsageError{"unknown option " + argument};
@@ -142,7 +146,8 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         }
         // A value may be empty; when the caller leaves it out altogether the next option follows at once.
         std::string value;
-        if (index + 1 < arguments.size() && !isValueOption(arguments[index + 1]) && arguments[index + 1] != "-y") {
+        if (index + 1 < arguments.size() && !isValueOption(arguments[index + 1]) && arguments[index + 1] != "-y"
+            && arguments[index + 1] != "-reserved") {
             value = arguments[++index];
         }
         if (argument == "-i") {
@@ -211,12 +216,13 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
 
 const char* usageText()
 {
-    return "Usage: topDecoder kesto-tool [-y] -i SOURCE [-ss START] [-t LENGTH] [-acodec ENCODER]\n"
+    return "Usage: topDecoder kesto-tool [-y] [-reserved] -i SOURCE [-ss START] [-t LENGTH] [-acodec ENCODER]\n"
            "                  [-ac CHANNELS] [-ar RATE] [-ab BITRATE] [-qscale N] [-vol PERCENT] [-copy never] OUTPUT\n"
            "  Extracts the first audio stream of SOURCE into OUTPUT; the output's extension names the format.\n"
            "  START and LENGTH: hh:mm:ss or seconds. BITRATE: 128k. PERCENT: 100 leaves the volume as it is.\n"
            "  -qscale: the encoder's speed/quality trade-off where it has one (0 best .. 9 fastest for MP3).\n"
-           "  Audio that already is what was asked is copied, not re-encoded; -copy never re-encodes it.\n";
+           "  Audio that already is what was asked is copied, not re-encoded; -copy never re-encodes it.\n"
+           "  -reserved: OUTPUT is an empty file the caller made to reserve the name; only that file is replaced.\n";
 }
 
 }  // namespace kesto::decoder

@@ -14,6 +14,7 @@ struct Options {
     std::string source;
     std::string output;
     bool overwrite = false;
+    bool reserved = false;          // the output is an empty file the caller made; replace only that
     int64_t start = 0;
     std::optional<int64_t> length;  // none: to the end of the source
     std::string encoder;            // empty: the output format's default encoder

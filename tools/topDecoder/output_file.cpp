@@ -68,6 +68,56 @@ Status OutputFile::check(const std::string& output, const std::string& source, b
     return std::nullopt;
 }
 
+Status OutputFile::adoptReservation(const std::string& output)
+{
+    struct stat status{};
+    if (lstat(output.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0) {
+        return fail("write the output", "the reserved output file is missing or not empty");
+    }
+    m_reserved = true;
+    m_reservationDevice = status.st_dev;
+    m_reservationInode = status.st_ino;
+    return std::nullopt;
+}
+
+bool OutputFile::isReservation(const std::string& path) const
+{
+    struct stat status{};
+    return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0 &&
+           status.st_dev == m_reservationDevice && status.st_ino == m_reservationInode;
+}
+
+Status OutputFile::commitOverReservation()
+{
+    // Swapping the two names is atomic: whatever stood at the output's name is then at the temporary
+    // name, where it can be looked at. It is removed only when it is still the empty reservation;
+    // anything else (a file another program put there meanwhile) is swapped back, never lost.
+    if (renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_output.c_str(), RENAME_EXCHANGE) == 0) {
+        if (isReservation(m_temporary)) {
+            unlink(m_temporary.c_str());
+            m_committed = true;
+            return std::nullopt;
+        }
+        if (renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_output.c_str(), RENAME_EXCHANGE) != 0) {
+            // The other file stays under the temporary name rather than being removed with it.
+            m_committed = true;
+        }
+        return fail("write the output", "the reserved output name was taken by another file");
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return fail("write the output", std::strerror(errno));
+    }
+    // A file system that cannot swap names: look, then replace.
+    if (!isReservation(m_output)) {
+        return fail("write the output", "the reserved output name was taken by another file");
+    }
+    if (std::rename(m_temporary.c_str(), m_output.c_str()) != 0) {
+        return fail("write the output", std::strerror(errno));
+    }
+    m_committed = true;
+    return std::nullopt;
+}
+
 Status OutputFile::create(const std::string& output)
 {
     m_output = output;
@@ -92,6 +142,9 @@ Status OutputFile::create(const std::string& output)
 
 Status OutputFile::commit()
 {
+    if (m_reserved) {
+        return commitOverReservation();
+    }
     if (std::rename(m_temporary.c_str(), m_output.c_str()) != 0) {
         return fail("write the output", std::strerror(errno));
     }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 namespace kesto::decoder {
 
 // The output is written under a temporary name in the output's folder and takes its real name only
@@ -20,6 +22,10 @@ public:
     // Opens nothing.
     static Status check(const std::string& output, const std::string& source, bool overwrite);
 
+    // Takes `output` for an empty file the caller made to reserve the name: commit() then replaces that
+    // file and no other. Refuses an output that is missing, not a plain file, or not empty.
+    Status adoptReservation(const std::string& output);
+
     // Creates the temporary file beside `output`.
     Status create(const std::string& output);
     const std::string& temporaryPath() const { return m_temporary; }
@@ -28,9 +34,15 @@ public:
     Status commit();
 
 private:
+    bool isReservation(const std::string& path) const;
+    Status commitOverReservation();
+
     std::string m_output;
     std::string m_temporary;
     bool m_committed = false;
+    bool m_reserved = false;
+    dev_t m_reservationDevice = 0;
+    ino_t m_reservationInode = 0;
 };
 
 }  // namespace kesto::decoder

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace kesto::app {
 
@@ -44,11 +45,32 @@ WorkspaceInputs WorkspaceInputs::fromEnvironment(const QString& programFolder)
     inputs.userName = qEnvironmentVariable("USER");
     if (inputs.userName.isEmpty())
         inputs.userName = qEnvironmentVariable("LOGNAME");
+    inputs.runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    inputs.cacheFolder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     inputs.documentsLevel = documents.isEmpty() || withoutTrailingSlash(documents) == inputs.homeFolder
         ? QStringLiteral("Documents")
         : QFileInfo(withoutTrailingSlash(documents)).fileName();
     return inputs;
+}
+
+std::shared_ptr<QTemporaryDir> createProbeFolder(const WorkspaceInputs& inputs)
+{
+    const QString own = QStringLiteral("/kesto-converter");
+    QStringList bases;
+    if (!inputs.runtimeFolder.isEmpty())
+        bases << inputs.runtimeFolder;
+    if (!inputs.cacheFolder.isEmpty() && (isFolder(inputs.cacheFolder + own) || QDir().mkpath(inputs.cacheFolder + own)))
+        bases << inputs.cacheFolder + own;
+    bases << QDir::tempPath();
+    for (const QString& base : std::as_const(bases)) {
+        // Made with mode 0700 and a name nobody can guess in advance.
+        auto folder = std::make_shared<QTemporaryDir>(base + (base.endsWith(own) ? QStringLiteral("/probe-XXXXXX")
+                                                                                 : own + QStringLiteral("-XXXXXX")));
+        if (folder->isValid())
+            return folder;
+    }
+    return nullptr;
 }
 
 WorkspacePaths prepareWorkspace(const WorkspaceInputs& inputs, const MessageSink& showMessage)
@@ -89,7 +111,9 @@ WorkspacePaths prepareWorkspace(const WorkspaceInputs& inputs, const MessageSink
     paths.mainSettingsFile = paths.programFolder + QStringLiteral("/Config/config.ini");
     paths.userProfileListFile = paths.profileDirectory + QStringLiteral("/userprofile.ini");
     paths.destinationHistoryFile = paths.profileDirectory + QStringLiteral("/destination.ini");
-    paths.temporaryWavFile = paths.userDataDirectory + QStringLiteral("/inadd.wav");
+    paths.probeFolder = createProbeFolder(inputs);
+    if (paths.probeFolder)
+        paths.temporaryWavFile = paths.probeFolder->filePath(QStringLiteral("inadd.wav"));
     const QString home = inputs.homeFolder.isEmpty() ? rootPrefix : inputs.homeFolder;
     paths.defaultDestination = home + QStringLiteral("/KESTO");
     return paths;

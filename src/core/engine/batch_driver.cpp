@@ -46,10 +46,11 @@ void BatchDriver::startNextJob()
             continue;
         m_idle = false;
         m_currentJob = row;
-        const std::optional<ToolCommand> command = buildConvertCommand(m_jobs, row);
+        const std::optional<ToolCommand> command = buildConvertCommand(m_jobs, row, m_reservation);
         QString whyNot = QStringLiteral("no free output file name");
         m_statusBefore = m_jobs.job(row).status;
         if (!command || !m_converter.start(command->tool(), command->arguments(), &whyNot)) {
+            m_reservation.release();
             m_idle = true;
             setStatus(row, joblist::statusFailed());
             Q_EMIT jobNotStarted(row, whyNot);
@@ -135,6 +136,7 @@ void BatchDriver::finishStopping()
         return;
     }
     const int row = m_currentJob;
+    m_reservation.release();
     setStatus(row, m_statusBefore);
     m_view.setStartButtonEnabled(true);
     m_timer.stop();
@@ -206,6 +208,10 @@ void BatchDriver::showProgress(int seconds)
 void BatchDriver::endJob(bool converted)
 {
     const int row = m_currentJob;
+    if (converted)
+        m_reservation.forget();
+    else
+        m_reservation.release();
     setStatus(row, converted ? joblist::statusDone() : joblist::statusFailed());
     m_view.setStartButtonEnabled(true);
     m_timer.stop();
@@ -224,6 +230,7 @@ void BatchDriver::abandon()
     m_nextJobTimer.stop();
     if (m_phase != Phase::Idle) {
         stopTool(m_converter, m_stopGraceMs);
+        m_reservation.release();
         m_timer.stop();
         // Given up, not failed: the job is as it was before the batch, as after a stop.
         setStatus(m_currentJob, m_statusBefore);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/tool_channel.h"
+#include "engine/convert_command.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -88,6 +89,7 @@ private:
     int m_endGraceMs = kDefaultEndGraceMs;
     int m_stopGraceMs = kToolStopGraceMs;
 
+    OutputReservation m_reservation;  // the running job's output name
     QTimer m_timer;
     QTimer m_nextJobTimer;
     bool m_idle = true;

@@ -3,10 +3,18 @@
 
 #include "app/product.h"
 #include "joblist/job_list.h"
+#include "profiles/output_paths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kesto::engine {
 
@@ -70,13 +78,15 @@ QString spanLengthText(const joblist::JobRecord& record)
         .arg(rest % 100, 2, 10, QLatin1Char('0'));
 }
 
-bool freeOutputPath(joblist::JobList& jobs, int row)
+// Gives the job's output path "-1" marks until taken() says the path is free.
+template <typename Taken>
+bool freeOutputPath(joblist::JobList& jobs, int row, Taken taken)
 {
     joblist::JobRecord& record = jobs.record(row);
-    while (QFileInfo::exists(record.outputPath()) || QFileInfo(record.outputPath()).isSymLink()) {
+    while (taken(record.outputPath())) {
         const QString before = record.outputPath();
         record.setOutputPath(withRenameMark(before, record.outputExtension()));
-        // The record cuts long paths; a name that cannot grow cannot become free.
+        // A name that cannot be marked within the file system's limits cannot become free.
         if (record.outputPath() == before) {
             return false;
         }
@@ -86,26 +96,17 @@ bool freeOutputPath(joblist::JobList& jobs, int row)
     return true;
 }
 
-}  // namespace
-
-QString withRenameMark(const QString& path, const QString& extension)
+bool exists(const QString& path)
 {
-    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
-    qsizetype at = extension.isEmpty() ? -1 : path.lastIndexOf(extension);
-    if (at < nameStart)
-        at = path.lastIndexOf(u'.');
-    if (at <= nameStart)
-        at = path.size();
-    return path.left(at) + QStringLiteral("-1") + path.mid(at);
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row)
+ToolCommand commandFor(const joblist::JobRecord& record, bool reserved)
 {
-    if (!freeOutputPath(jobs, row))
-        return std::nullopt;
-    const joblist::JobRecord& record = jobs.record(row);
     ToolCommand command(QString::fromLatin1(app::kDecoderTool));
     command.add(QString::fromLatin1(app::kToolMarker)).add(QStringLiteral("-y"));
+    if (reserved)
+        command.add(QStringLiteral("-reserved"));
     command.add(QStringLiteral("-i")).addPath(record.sourcePath);
     command.add(QStringLiteral("-ss")).add(record.trimStart);
     command.add(QStringLiteral("-t")).add(spanLengthText(record));
@@ -121,6 +122,78 @@ std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row)
         command.add(QStringLiteral("-copy")).add(QStringLiteral("never"));
     command.addPath(record.outputPath());
     return command;
+}
+
+}  // namespace
+
+bool OutputReservation::take(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    const bool known = ::fstat(descriptor, &status) == 0;
+    ::close(descriptor);
+    if (!known) {
+        ::unlink(name.constData());
+        return false;
+    }
+    m_path = path;
+    m_device = status.st_dev;
+    m_inode = status.st_ino;
+    return true;
+}
+
+void OutputReservation::release()
+{
+    if (m_path.isEmpty())
+        return;
+    const QByteArray name = QFile::encodeName(m_path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0
+        && status.st_dev == m_device && status.st_ino == m_inode)
+        ::unlink(name.constData());
+    m_path.clear();
+}
+
+QString withRenameMark(const QString& path, const QString& extension)
+{
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    qsizetype at = extension.isEmpty() ? -1 : path.lastIndexOf(extension);
+    if (at < nameStart)
+        at = path.lastIndexOf(u'.');
+    if (at <= nameStart)
+        at = path.size();
+    // Marks already given stay whole when the title has to give way.
+    qsizetype titleEnd = at;
+    while (titleEnd - 2 > nameStart && QStringView(path).sliced(titleEnd - 2, 2) == u"-1")
+        titleEnd -= 2;
+    const QString folder = path.left(nameStart);
+    const QString name = profiles::fittedFileName(folder, path.mid(nameStart, titleEnd - nameStart),
+                                                  path.mid(titleEnd, at - titleEnd) + QStringLiteral("-1") + path.mid(at));
+    return name.isEmpty() ? path : folder + name;
+}
+
+std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row)
+{
+    if (!freeOutputPath(jobs, row, exists))
+        return std::nullopt;
+    return commandFor(jobs.record(row), false);
+}
+
+std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row, OutputReservation& reservation)
+{
+    reservation.release();
+    const auto taken = [&reservation](const QString& path) {
+        if (reservation.take(path))
+            return false;
+        // A name that cannot be created (no folder, no right to write) goes to the converter unreserved.
+        return errno == EEXIST || exists(path);
+    };
+    if (!freeOutputPath(jobs, row, taken))
+        return std::nullopt;
+    return commandFor(jobs.record(row), reservation.isHeld());
 }
 
 }  // namespace kesto::engine

@@ -116,11 +116,15 @@ SourceProber::Result SourceProber::probeSource(const QString& fileName, const QS
             return Result::Refused;
         }
     }
-    addJob(fullPath, durationText, exactDurationText.value_or(QString()), settingsFile);
+    if (!addJob(fullPath, durationText, exactDurationText.value_or(QString()), settingsFile)) {
+        m_host.showRefusal(QStringLiteral("Video or audio file: \"") + fullPath
+                           + QStringLiteral("\"  can't be added: no output file name for it fits in the destination folder."));
+        return Result::Refused;
+    }
     return Result::Added;
 }
 
-void SourceProber::addJob(const QString& fullPath, const QString& durationText, const QString& exactDurationText,
+bool SourceProber::addJob(const QString& fullPath, const QString& durationText, const QString& exactDurationText,
                           const QString& settingsFile)
 {
     joblist::Job job;
@@ -130,10 +134,12 @@ void SourceProber::addJob(const QString& fullPath, const QString& durationText, 
 
     const QString profile = m_host.profileText();
     const QString extension = profiles::outputExtensionOf(profile);
-    QString outputName = profiles::outputNameFor(job.caption, extension);
-    outputName = QFileInfo(profiles::uniqueOutputPath(
-                               profiles::composeOutputPath(m_host.destinationText(), outputName), extension))
-                     .fileName();
+    const QString outputPath = profiles::uniqueOutputPath(
+        profiles::composeOutputPath(m_host.destinationText(), profiles::outputNameFor(job.caption, extension)),
+        extension);
+    if (outputPath.isEmpty())
+        return false;
+    const QString outputName = QFileInfo(outputPath).fileName();
     job.destination = outputName;
     job.status = joblist::statusReady();
 
@@ -162,6 +168,7 @@ void SourceProber::addJob(const QString& fullPath, const QString& durationText, 
     m_jobs.addJob(std::move(job));
     if (!m_host.trimButtonEnabled())
         m_host.enableFirstJobButtons(!m_host.batchRunning());
+    return true;
 }
 
 }  // namespace kesto::engine

@@ -37,7 +37,8 @@ public:
     static QString fileSizeText(qint64 bytes);
 
 private:
-    void addJob(const QString& fullPath, const QString& durationText, const QString& exactDurationText,
+    // False when no output name fits in the destination folder; nothing is added then.
+    bool addJob(const QString& fullPath, const QString& durationText, const QString& exactDurationText,
                 const QString& settingsFile);
 
     ProbeHost& m_host;

@@ -20,7 +20,6 @@ public:
     static constexpr int kChannelsLength = 18;
     static constexpr int kEncoderLength = 10;
     static constexpr int kBitRateLength = 10;
-    static constexpr int kOutputPathLength = 255;
 
     QString sourcePath;    // full path, never changed
     QString durationText;  // "hh:mm:ss" from the probe, or "--:--:--"
@@ -44,7 +43,8 @@ public:
     void setChannelsText(const QString& text) { m_channelsText = text.left(kChannelsLength); }
     void setEncoder(const QString& text) { m_encoder = text.left(kEncoderLength); }
     void setBitRateText(const QString& text) { m_bitRateText = text.left(kBitRateLength); }
-    void setOutputPath(const QString& text) { m_outputPath = text.left(kOutputPathLength); }
+    // Not cut: its length is bound by the file system's limits where it is made (output paths).
+    void setOutputPath(const QString& text) { m_outputPath = text; }
 
 private:
     QString m_profileName;

@@ -5,14 +5,20 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <variant>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kesto::profiles {
 
@@ -380,17 +386,49 @@ LibraryReadResult readLibraryFile(const QString& path)
         refused.error = QStringLiteral("\"%1\" is too large for a library file").arg(path);
         return refused;
     }
-    return decodeLibraryFile(data);
+    LibraryReadResult result = decodeLibraryFile(data);
+    if (!result.ok())
+        result.error = QStringLiteral("\"%1\" cannot be read: %2").arg(path, result.error);
+    return result;
 }
 
-bool writeLibraryFile(const QString& path, const LibrarySelectors& selectors)
+bool writeLibraryFile(const QString& path, const LibrarySelectors& selectors, QString* error)
 {
     const QByteArray data = encodeLibraryFile(selectors);
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [error](int code) {
+        if (error != nullptr)
+            *error = QString::fromLocal8Bit(std::strerror(code));
         return false;
-    return file.write(data) == data.size() && file.commit();
+    };
+    // Written under a short name of its own and renamed over the file when complete, so that a name
+    // near the file system's limit still has room and a failed write never leaves half a file.
+    const QFileInfo target(path);
+    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.library-XXXXXX"));
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0)
+        return failed(errno);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t count = ::write(descriptor, data.constData() + written, std::size_t(data.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    const int writeError = written == data.size() ? 0 : (errno != 0 ? errno : EIO);
+    const bool synced = writeError == 0 && ::fsync(descriptor) == 0;
+    const int syncError = synced ? 0 : errno;
+    ::close(descriptor);
+    if (writeError != 0 || !synced || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int code = writeError != 0 ? writeError : (!synced ? syncError : errno);
+        ::unlink(temporary.constData());
+        return failed(code);
+    }
+    return true;
 }
 
 }  // namespace kesto::profiles

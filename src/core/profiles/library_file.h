@@ -53,7 +53,8 @@ LibraryReadResult decodeLibraryFile(const QByteArray& data);
 // Opens the file for reading only; a missing, unreadable or oversized file is refused like bad data.
 LibraryReadResult readLibraryFile(const QString& path);
 
-// Creates the file, or replaces an existing one, with the five records. False when it cannot be written.
-bool writeLibraryFile(const QString& path, const LibrarySelectors& selectors);
+// Creates the file, or replaces an existing one, with the five records. False when it cannot be
+// written, with the reason in error.
+bool writeLibraryFile(const QString& path, const LibrarySelectors& selectors, QString* error = nullptr);
 
 }  // namespace kesto::profiles

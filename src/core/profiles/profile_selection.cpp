@@ -74,6 +74,8 @@ void applyProfile(int position, const QString& name, int qualityPosition, QStrin
         ensureDestinationFolder(destinationText, paths);
         const QString outputName = outputNameFor(jobs.job(row).caption, record.outputExtension());
         const QString path = uniqueOutputPath(composeOutputPath(destinationText, outputName), record.outputExtension());
+        if (path.isEmpty())
+            continue;  // no name fits there: the job keeps the output it had
         jobs.setDestination(row, QFileInfo(path).fileName());
         record.setOutputPath(path);
     }

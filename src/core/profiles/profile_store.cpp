@@ -2,6 +2,7 @@
 #include "profiles/profile_store.h"
 
 #include "profiles/ini_file.h"
+#include "profiles/output_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -90,11 +91,33 @@ QString libraryPathOf(const QString& profileName, int position, const QString& s
 
 QString profileNameProblem(const QString& typedName)
 {
-    const QString name = typedName.trimmed();
-    const bool control = std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    if (name.contains(u'/') || name == u"." || name == u".." || control)
-        return QStringLiteral("A profile name can't contain \"/\" or a control character, or be \".\" or \"..\".");
-    return {};
+    const QString problem = fileNameProblem(typedName.trimmed());
+    return problem.isEmpty() ? QString() : QStringLiteral("A profile name ") + problem + u'.';
+}
+
+QString libraryFileProblem(const QString& typedName, const app::WorkspacePaths& paths)
+{
+    const QString library = QDir::cleanPath(userLibraryPath(typedName, paths));
+    const auto same = [&library](const QString& path) {
+        return QDir::cleanPath(path).compare(library, Qt::CaseInsensitive) == 0;
+    };
+    const QString refusal = QStringLiteral("The name \"%1\" belongs to another file of the profile folder, "
+                                           "please use another name.")
+                                .arg(typedName.trimmed());
+    if (same(paths.userProfileListFile) || same(paths.destinationHistoryFile))
+        return refusal;
+    const QFileInfo existing(library);
+    if (!existing.exists() && !existing.isSymLink())
+        return {};
+    if (!existing.isFile() || existing.isSymLink())
+        return refusal;
+    if (QFileInfo::exists(paths.userProfileListFile)) {
+        for (const QString& section : iniSectionNames(paths.userProfileListFile)) {
+            if (same(readIniValue(paths.userProfileListFile, section, QStringLiteral("filename"), QString(), kWholeValue)))
+                return {};
+        }
+    }
+    return refusal;
 }
 
 QString userProfileName(const QString& typedName, const QString& sourceProfileName)
@@ -119,21 +142,36 @@ QString userLibraryPath(const QString& typedName, const app::WorkspacePaths& pat
 }
 
 bool saveUserProfile(const QString& typedName, const QString& sourceProfileName, int sourcePosition,
-                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths)
+                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths, QString* error)
 {
-    if (typedName.trimmed().isEmpty() || !profileNameProblem(typedName).isEmpty())
+    const auto failed = [error](const QString& why) {
+        if (error != nullptr)
+            *error = why;
         return false;
+    };
+    if (typedName.trimmed().isEmpty())
+        return failed(QStringLiteral("A profile needs a name."));
+    if (const QString problem = profileNameProblem(typedName); !problem.isEmpty())
+        return failed(problem);
+    if (const QString problem = libraryFileProblem(typedName, paths); !problem.isEmpty())
+        return failed(problem);
     const QString profileName = userProfileName(typedName, sourceProfileName);
     const QString libraryPath = userLibraryPath(typedName, paths);
-    if (!writeLibraryFile(libraryPath, selectors))
-        return false;
+    QString whyNot;
+    if (!writeLibraryFile(libraryPath, selectors, &whyNot))
+        return failed(QStringLiteral("The profile could not be saved: \"%1\" cannot be written (%2).")
+                          .arg(libraryPath, whyNot));
+    const auto storeFailed = [&] {
+        return failed(QStringLiteral("The profile could not be saved: \"%1\" cannot be written.")
+                          .arg(paths.userProfileListFile));
+    };
 
     const QString sourceStore = profileStoreFor(paths, sourcePosition);
     const QString& store = paths.userProfileListFile;
     for (const char* key : {"ABRH", "ABRN", "ABRL"}) {
         const QString value = readIniValue(sourceStore, sourceProfileName, QLatin1String(key), QString(), 99);
         if (!writeIniValue(store, profileName, QLatin1String(key), value))
-            return false;
+            return storeFailed();
     }
     const std::pair<const char*, QString> values[] = {
         {"AudioCodec", selectors[EncoderSelector].text},
@@ -144,7 +182,7 @@ bool saveUserProfile(const QString& typedName, const QString& sourceProfileName,
     };
     for (const auto& [key, value] : values) {
         if (!writeIniValue(store, profileName, QLatin1String(key), value))
-            return false;
+            return storeFailed();
     }
     return true;
 }

@@ -36,14 +36,23 @@ int profilePosition(const QStringList& profiles, const QString& name);
 // The default of a profile key when the key is missing (the key table; "" for keys not in it).
 QString profileKeyDefault(const QString& key);
 
-// The profile's library file from its "filename" key, read with at most charLimit (99 or 254)
-// characters: for position 1 or more the value is the path, else it is appended to the program folder.
+// A character limit that reads a value whole.
+inline constexpr int kWholeValue = 1 << 30;
+
+// The profile's library file from its "filename" key, read with at most charLimit characters (the
+// program reads it whole, kWholeValue: a path is bound by the file system's limits only): for
+// position 1 or more the value is the path, else it is appended to the program folder.
 QString libraryPathOf(const QString& profileName, int position, const QString& store, int charLimit,
                       const app::WorkspacePaths& paths);
 
 // Why a name typed in Save AS cannot name a library file in the profile directory ("/", "." or
 // "..", a control character such as a line break or NUL), or "" when it can. Blanks around it do not count.
 QString profileNameProblem(const QString& typedName);
+
+// Why the library file of typedName would destroy another file of the profile directory (the
+// profile list, the destination history, a folder, a file that is no user profile's library file),
+// or "" when it is that profile's own file or a new one. Letter case does not count.
+QString libraryFileProblem(const QString& typedName, const app::WorkspacePaths& paths);
 
 // The trimmed typed name, a blank, and the source profile's name from its first "(*." on.
 QString userProfileName(const QString& typedName, const QString& sourceProfileName);
@@ -54,9 +63,9 @@ QString userLibraryPath(const QString& typedName, const app::WorkspacePaths& pat
 
 // Stores a user profile: the library file, then in userprofile.ini ABRH, ABRN, ABRL copied from the
 // source profile's store ("" when missing), AudioCodec, ABR, AC, ASR and filename from the selectors.
-// The first write that fails ends it (the library file stays) and gives false. A name with a
-// profileNameProblem() gives false before anything is written.
+// The first write that fails ends it (the library file stays) and gives false, with the reason in
+// error. A name with a profileNameProblem() or a libraryFileProblem() gives false before anything is written.
 bool saveUserProfile(const QString& typedName, const QString& sourceProfileName, int sourcePosition,
-                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths);
+                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths, QString* error = nullptr);
 
 }  // namespace kesto::profiles

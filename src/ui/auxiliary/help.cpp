@@ -5,12 +5,12 @@
 #include "app/message_boxes.h"
 #include "app/picture_button.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
+#include <QPointer>
+#include <QProcess>
 
 namespace kesto::ui {
 
@@ -31,8 +31,32 @@ void showHelp(QWidget* mainWindow, const QString& programFolder)
         box.exec();
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        showNotice(mainWindow, QFileInfo(path).fileName());
+    // xdg-open hands the file to the desktop's viewer and tells by its exit status whether there
+    // was one. It may also stay with a viewer it runs itself, so it is waited for without blocking,
+    // and left running when the program ends.
+    auto* opener = new QProcess;
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({path});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QPointer<QWidget> window(mainWindow);
+    const QString name = QFileInfo(path).fileName();
+    const auto failed = [window, name] {
+        if (window)
+            showNotice(window, name);
+    };
+    QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int exitCode, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if (status != QProcess::NormalExit || exitCode != 0)
+            failed();
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        opener->deleteLater();
+        failed();
+    });
+    opener->start();
 }
 
 void bindHelpButton(MainWindow& window)

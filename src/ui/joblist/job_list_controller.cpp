@@ -50,6 +50,10 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
     const MainWindowControls& c = window.controls();
     m_nameEditor = new OutputNameEditor(c.listEdit, c.listview, window.jobList(), c.pathdir, c.OpenBtn, &window);
     c.listEdit->setAcceptDrops(false);  // a file dropped on the editor is a file dropped on the list
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->window() == &window)
+            m_nameEditor->endEditBeforeClicks(button);
+    }
 
     // Sizing "Source" and "File Size" to their contents measures the text of each row looked at,
     // on every change of the list's layout; with thousands of jobs the rows on view and some

@@ -6,6 +6,7 @@
 #include "joblist/output_name_rules.h"
 #include "profiles/output_paths.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,12 @@
 namespace kesto::ui {
 
 namespace {
+
+// "0%" to "99%": the job's conversion runs.
+bool isBeingConverted(const QString& status)
+{
+    return status.endsWith(u'%') && status != joblist::statusDone();
+}
 
 bool isTaken(const QString& path)
 {
@@ -37,7 +44,10 @@ OutputNameEditor::OutputNameEditor(QLineEdit* editor, QTableView* view, joblist:
       m_focusAfter(focusAfter),
       m_mainWindow(mainWindow)
 {
-    ask = [this](const QString& text) { return askQuestion(m_mainWindow, text); };
+    // No is the default: Enter alone never deletes a file.
+    ask = [this](const QString& text) {
+        return askQuestion(m_mainWindow, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    };
     // Sits flush in the cell rather than looking like the window's rounded edit boxes.
     m_editor->setStyleSheet(QStringLiteral(
         "QLineEdit { border: 1px solid #ff7a45; border-radius: 0; padding: 0 3px; background: #10131a; }"));
@@ -68,7 +78,8 @@ void OutputNameEditor::beginNameEdit(int row, int cellLeft)
     m_editor->setFixedSize(width, rowHeight + 2);
     m_editor->move(cellLeft - 1, rowTop - 1);
 
-    m_editor->setText(m_jobs.job(row).destination);
+    m_formerName = m_jobs.job(row).destination;
+    m_editor->setText(m_formerName);
     m_editing = true;
     m_editor->show();
     m_editor->raise();
@@ -114,14 +125,47 @@ void OutputNameEditor::endNameEdit()
     const joblist::Job& job = m_jobs.job(row);
     const QString extension = job.record.outputExtension();
     const QString folder = m_folderBox->text();
-    QString name = completedOutputName(m_editor->text(), job.caption, extension);
-    while (isTaken(profiles::composeOutputPath(folder, name))) {
+    const QString typed = m_editor->text();
+    const QString problem = joblist::outputNameProblem(typed);
+    if (isBeingConverted(job.status) && typed != m_formerName) {
+        // The converter writes the name it was given; the row must not show another one.
+        keepFormerName(row);
+        showRefusal(m_mainWindow, QString::fromLatin1(kBusyRefusal));
+        return;
+    }
+    if (!problem.isEmpty()) {
+        keepFormerName(row);
+        showRefusal(m_mainWindow, problem);
+        return;
+    }
+    const QString completed = joblist::completedOutputName(typed, job.caption, extension);
+    QString name = joblist::outputNameCandidate(folder, completed, extension, 0);
+    if (name.isEmpty()) {
+        keepFormerName(row);
+        showRefusal(m_mainWindow, QString::fromLatin1(kNoRoomRefusal));
+        return;
+    }
+    // The job's own output is no other file: a name left as it was asks nothing and changes nothing.
+    if (profiles::composeOutputPath(folder, name) == job.record.outputPath()) {
+        keepFormerName(row);
+        return;
+    }
+    for (int marks = 1; isTaken(profiles::composeOutputPath(folder, name)); ++marks) {
         if (ask(QString::fromLatin1(kRewriteQuestion)) == QMessageBox::Yes) {
             // A file that cannot be deleted stays; the conversion then picks a free name itself.
-            QFile::remove(profiles::composeOutputPath(folder, name));
+            const QString taken = profiles::composeOutputPath(folder, name);
+            if (QFile::remove(taken))
+                forgetConvertedOutput(taken);
             break;
         }
-        name = nextFreeNameCandidate(name, extension);
+        const QString next = joblist::outputNameCandidate(folder, completed, extension, marks);
+        if (next.isEmpty() || !m_row.isValid()) {
+            if (m_row.isValid())
+                keepFormerName(m_row.row());
+            showRefusal(m_mainWindow, QString::fromLatin1(kNoRoomRefusal));
+            return;
+        }
+        name = next;
         QThread::msleep(10);
     }
     if (!m_row.isValid())
@@ -131,11 +175,43 @@ void OutputNameEditor::endNameEdit()
     m_editor->setText(name);
     m_jobs.setDestination(finalRow, name);
     m_jobs.record(finalRow).setOutputPath(profiles::composeOutputPath(folder, name));
+    // The finished file keeps its old name; the job under its new name is still to be converted.
+    if (m_jobs.job(finalRow).status == joblist::statusDone())
+        m_jobs.setStatus(finalRow, joblist::statusReady());
     m_focusAfter->setFocus(Qt::OtherFocusReason);
+}
+
+void OutputNameEditor::keepFormerName(int row)
+{
+    const QSignalBlocker quiet(m_editor);
+    m_editor->setText(m_formerName);
+    m_jobs.setDestination(row, m_formerName);
+    m_focusAfter->setFocus(Qt::OtherFocusReason);
+}
+
+void OutputNameEditor::forgetConvertedOutput(const QString& deletedPath)
+{
+    // A job whose finished file was just deleted has nothing to show "100%" for.
+    for (int row = 0; row < m_jobs.count(); ++row) {
+        if (m_jobs.record(row).outputPath() == deletedPath && m_jobs.job(row).status == joblist::statusDone())
+            m_jobs.setStatus(row, joblist::statusReady());
+    }
+}
+
+void OutputNameEditor::endEditBeforeClicks(QAbstractButton* button)
+{
+    button->installEventFilter(this);
+    m_buttons.insert(button);
 }
 
 bool OutputNameEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_editing && event->type() == QEvent::MouseButtonRelease && m_buttons.contains(watched)) {
+        // Before the button sees the release that makes its click, so that its command finds the
+        // name edit ended, question and all.
+        endNameEdit();
+        return false;
+    }
     if (watched == m_editor && event->type() == QEvent::FocusOut && m_editing) {
         // Another window or a popup taking the focus leaves the edit running.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

@@ -4,10 +4,12 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QTableView;
 class QWidget;
@@ -25,6 +27,9 @@ class OutputNameEditor : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kRewriteQuestion = "File exists,rewrite?";
+    static constexpr const char* kNoRoomRefusal = "The output file name does not fit in the destination folder.";
+    static constexpr const char* kBusyRefusal =
+        "The file is being converted; its output name can be changed when the conversion is over.";
 
     // folderBox is the destination box (its text is the folder at the end of the edit); focusAfter
     // takes the focus when an edit ends.
@@ -41,6 +46,9 @@ public:
     void endNameEdit();
     // Hides the editor; an edit still running is ended first.
     void hideEditor();
+    // A click on button ends a running edit before the button's command runs, as a click
+    // elsewhere does (buttons that take no focus would leave the edit running).
+    void endEditBeforeClicks(QAbstractButton* button);
 
     bool isEditing() const { return m_editing; }
     int editedRow() const;
@@ -50,6 +58,8 @@ protected:
 
 private:
     void copyIntoCell(const QString& text);
+    void keepFormerName(int row);
+    void forgetConvertedOutput(const QString& deletedPath);
     void enterPressed();
 
     QLineEdit* m_editor;
@@ -60,6 +70,8 @@ private:
     QWidget* m_mainWindow;
     QPersistentModelIndex m_row;  // follows the job when rows move or go
     bool m_editing = false;
+    QString m_formerName;  // the cell's name when the edit began
+    QSet<QObject*> m_buttons;
 };
 
 }  // namespace kesto::ui

@@ -126,6 +126,9 @@ void PreviewController::stopBtnClick()
 void PreviewController::previewTick()
 {
     if (preview::previewTickStep(m_previewElapsed, m_previewSeconds) == preview::TickStep::Advanced) {
+        // A bar held under the mouse belongs to the user: the release seeks to where it was put.
+        if (m_barHeld)
+            return;
         m_controls.TrackBar1->setValue(m_previewElapsed);
         m_controls.pretimeLabel->setText(preview::pretimeText(m_previewElapsed, m_previewDuration));
         return;
@@ -197,9 +200,15 @@ void PreviewController::trimBtnClick()
     const int row = jobForDialog();
     if (row < 0)
         return;
+    const joblist::JobRecord& job = m_jobs.record(row);
+    // The dialog's times are times of day: a source of a day or more would get a span cut short.
+    bool hours = false;
+    if (job.durationText.section(u':', 0, 0).toInt(&hours) >= 24 && hours) {
+        refuse(QString::fromLatin1(kLongSourceRefusal).arg(job.durationText));
+        return;
+    }
     if (m_controls.stopBtn->isEnabled())
         stopBtnClick();
-    const joblist::JobRecord& job = m_jobs.record(row);
     dialog->setJob(job.sourcePath, job.durationText, job.trimStart, job.trimLength);
     dialog->placeOver(m_mainWindow);
     // The row is looked up again: nothing can remove jobs while the dialog is modal, but the
@@ -230,6 +239,7 @@ void PreviewController::TrackBar1Change(int position)
 
 void PreviewController::TrackBar1MouseDown()
 {
+    m_barHeld = true;
     m_controls.moveEdit->show();
 }
 
@@ -242,6 +252,7 @@ void PreviewController::TrackBar1MouseMove(int x)
 
 void PreviewController::TrackBar1MouseUp()
 {
+    m_barHeld = false;
     m_tick.stop();
     // The replaced player is ended here rather than left playing until some later start; when no
     // new one comes (nothing selected, or no window), the preview says so.

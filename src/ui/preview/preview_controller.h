@@ -43,6 +43,8 @@ class PreviewController : public QObject {
 public:
     static constexpr int kAttempts = 41;
     static constexpr int kTickMs = 1000;
+    static constexpr const char* kLongSourceRefusal =
+        "The trim dialog works within one day (up to 23:59:59); this file lasts %1. It is converted whole.";
 
     // mainWindow is where refusals are placed. The controller connects itself to the controls.
     PreviewController(const PreviewControls& controls, joblist::JobList& jobs, const QString& programFolder,
@@ -103,6 +105,7 @@ private:
     TrimDialog* m_trimDialog = nullptr;
     EffectDialog* m_effectDialog = nullptr;
     QTimer m_tick;
+    bool m_barHeld = false;  // a mouse button is down on the seek bar
     QString m_previewSource;
     QString m_previewDuration;
     int m_previewSeconds = 0;

@@ -64,7 +64,8 @@ void openSettingsDialog(const SettingsCommandContext& context)
     const QString store =
         profiles::profileStoreFor(context.paths, profiles::profilePosition(mainProfiles, first.profileName()));
     const QString library = profiles::libraryPathOf(first.profileName().trimmed(),
-                                                    dialog->profileComBox()->currentIndex(), store, 99, context.paths);
+                                                    dialog->profileComBox()->currentIndex(), store,
+                                                    profiles::kWholeValue, context.paths);
     if (!QFileInfo(library).isFile()) {
         showNotice(context.mainWindow, QStringLiteral("Can't found  library file for selected profile!"));
         return;
@@ -100,8 +101,10 @@ void openSettingsDialog(const SettingsCommandContext& context)
             const QString name = profiles::outputNameFor(jobs.job(row).caption, extension);
             const QString path =
                 profiles::uniqueOutputPath(profiles::composeOutputPath(context.destinationText, name), extension);
-            jobs.setDestination(row, QFileInfo(path).fileName());
-            job.setOutputPath(path);
+            if (!path.isEmpty()) {  // no name fits there: the job keeps the output it had
+                jobs.setDestination(row, QFileInfo(path).fileName());
+                job.setOutputPath(path);
+            }
         }
         job.setEncoder(dialog->encoderBox()->currentText());
         job.setChannelsText(dialog->channelBox()->currentText());

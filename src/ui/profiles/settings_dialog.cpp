@@ -169,7 +169,8 @@ void SettingsDialog::loadChosenProfile()
 {
     const int position = m_profileComBox->currentIndex();
     const QString store = profiles::profileStoreFor(m_paths, position);
-    const QString path = profiles::libraryPathOf(m_profileComBox->currentText(), position, store, 254, m_paths);
+    const QString path = profiles::libraryPathOf(m_profileComBox->currentText(), position, store,
+                                                 profiles::kWholeValue, m_paths);
     if (!QFileInfo(path).isFile()) {
         showNotice(this, QStringLiteral("Cannot found  library file for selected profile!"));
         return;
@@ -202,6 +203,10 @@ void SettingsDialog::saveProfileAs()
             showRefusal(m_mainWindow, QStringLiteral("Default profile can't be overwritten, please use another name."));
             continue;
         }
+        if (const QString taken = profiles::libraryFileProblem(typed, m_paths); !taken.isEmpty()) {
+            showRefusal(m_mainWindow, taken);
+            continue;
+        }
         bool replaced = false;
         if (QFileInfo::exists(profiles::userLibraryPath(typed, m_paths))) {
             const QString question =
@@ -210,8 +215,12 @@ void SettingsDialog::saveProfileAs()
                 continue;
             replaced = true;
         }
-        if (!profiles::saveUserProfile(typed, sourceProfile, m_profileComBox->currentIndex(), selectors(), m_paths))
+        QString whyNot;
+        if (!profiles::saveUserProfile(typed, sourceProfile, m_profileComBox->currentIndex(), selectors(), m_paths,
+                                       &whyNot)) {
+            showRefusal(m_mainWindow, whyNot);
             return;
+        }
         // A replaced library file may belong to a profile of another extension that is not listed yet;
         // a profile is listed once, whatever happened to its files.
         const int listed = m_profileComBox->findText(newProfile, Qt::MatchFixedString);

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "joblist/output_name_rules.h"
+
+#include "profiles/output_paths.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+namespace kesto::joblist {
+
+QString typedNameExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0 || name.indexOf(u'/', dot) >= 0)
+        return {};
+    return name.mid(dot);
+}
+
+QString outputNameProblem(const QString& typed)
+{
+    if (typed.isEmpty() || typed.front() == u' ')
+        return {};
+    const QString problem = profiles::fileNameProblem(typed);
+    return problem.isEmpty() ? QString() : QStringLiteral("An output file name ") + problem + u'.';
+}
+
+QString completedOutputName(const QString& typed, const QString& caption, const QString& outputExtension)
+{
+    QString name = typed;
+    if (name.isEmpty() || name.front() == u' ') {
+        // In front of the first occurrence of the caption's own extension: clip for clip.flv.
+        const QString sourceExtension = typedNameExtension(caption);
+        const qsizetype at = sourceExtension.isEmpty() ? -1 : caption.indexOf(sourceExtension);
+        name = at < 0 ? caption : caption.left(at);
+    }
+    const QString extension = typedNameExtension(name);
+    if (extension.isEmpty())
+        return name + outputExtension;
+    if (extension != outputExtension)
+        return name.left(name.size() - extension.size()) + outputExtension;
+    return name;
+}
+
+QString outputNameCandidate(const QString& folder, const QString& name, const QString& outputExtension, int marks)
+{
+    if (marks == 0)
+        return profiles::fitOutputName(folder, name, outputExtension);
+    const qsizetype at = outputExtension.isEmpty() ? -1 : name.indexOf(outputExtension);
+    return profiles::fittedFileName(folder, at < 0 ? name : name.left(at),
+                                    QStringLiteral("(new)").repeated(marks) + outputExtension);
+}
+
+QString completeOutputName(const QString& typed, const QString& caption, const QString& outputExtension,
+                           const QString& folder)
+{
+    const QString completed = completedOutputName(typed, caption, outputExtension);
+    for (int marks = 0;; ++marks) {
+        const QString name = outputNameCandidate(folder, completed, outputExtension, marks);
+        if (name.isEmpty())
+            return {};
+        const QFileInfo taken(profiles::composeOutputPath(folder, name));
+        if (!taken.exists() && !taken.isSymLink())
+            return name;
+        QThread::msleep(10);
+    }
+}
+
+}  // namespace kesto::joblist
