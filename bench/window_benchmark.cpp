@@ -83,6 +83,14 @@ std::pair<double, double> measure(const std::function<void()>& step)
     return {double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
 }
 
+// Adds the files and runs the event loop until every one of them is probed.
+void addAndWait(kesto::ui::JobListController& list, const QStringList& files)
+{
+    list.addFiles(files);
+    while (list.isAdding())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void print(const char* what, const Figures& figures)
 {
     std::printf("%-40s %8.2f ms %8.2f ms %8.2f ms %8.2f ms  %5zu\n", what, figures.cpuMedian(), figures.cpuWorst(),
@@ -157,7 +165,7 @@ int main(int argc, char* argv[])
     // Adding with the real prober: topDecoder's run and the list work together, per file.
     Figures realAdd;
     for (int i = 0; i < realProbes; ++i)
-        realAdd.add(measure([&] { window.jobListController()->addFiles({files[i]}); }));
+        realAdd.add(measure([&] { addAndWait(*window.jobListController(), {files[i]}); }));
     print("add one source, real topDecoder probe", realAdd);
     QTest::mouseClick(c.clearBtn, Qt::LeftButton);
 
@@ -166,10 +174,11 @@ int main(int argc, char* argv[])
     instantProber.endsAtOnce = true;
     kesto::ui::WindowProbeHost host(window, [] { return false; });
     kesto::engine::SourceProber prober(host, instantProber, jobs, window.paths());
-    window.jobListController()->probeSource = [&](const QString& file, const QString& settings) {
+    window.jobListController()->beginProbe = [&](const QString& file, const QString& settings) {
         instantProber.probeOutput = probeOutput().toUtf8();
-        prober.probeSource(file, settings);
+        return prober.beginProbe(file, settings);
     };
+    window.jobListController()->continueProbe = [&](int msecs) { return prober.continueProbe(msecs).has_value(); };
     Figures listAdd;
     Clock whole;
     whole.start();
@@ -177,7 +186,7 @@ int main(int argc, char* argv[])
         const double cpuStart = threadCpuMs();
         Clock one;
         one.start();
-        window.jobListController()->addFiles({files[i]});
+        addAndWait(*window.jobListController(), {files[i]});
         listAdd.add({double(one.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart});
     }
     const double settle = measure([] {}).first;
@@ -237,7 +246,7 @@ int main(int argc, char* argv[])
     Figures clear;
     for (int round = 0; round < 5; ++round) {
         if (round > 0)
-            window.jobListController()->addFiles(files);
+            addAndWait(*window.jobListController(), files);
         QCoreApplication::processEvents();
         clear.add(measure([&] { QTest::mouseClick(c.clearBtn, Qt::LeftButton); }));
     }
