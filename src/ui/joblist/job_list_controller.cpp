@@ -79,6 +79,7 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
     auto* addKey = new QShortcut(QKeySequence(QKeySequence::Open), &window);
     connect(addKey, &QShortcut::activated, c.addButton, &QAbstractButton::click);
 
+    window.installEventFilter(this);
     // Each tick takes one short step of the probe: the window's events are handled between steps.
     m_probeTick.setInterval(0);
     connect(&m_probeTick, &QTimer::timeout, this, &JobListController::probeStep);
@@ -310,6 +311,13 @@ void JobListController::reportConversionError(const char* what)
 bool JobListController::eventFilter(QObject* watched, QEvent* event)
 {
     const MainWindowControls& c = m_window.controls();
+    if (watched == &m_window && event->type() == QEvent::Close) {
+        // The program is ending (its tools too): no further probe, no message about the last one.
+        m_waitingFiles.clear();
+        m_probeTick.stop();
+        m_probing = false;
+        return false;
+    }
     if (watched == c.listview->viewport() && event->type() == QEvent::MouseButtonPress) {
         // A press on a row reaches listMouseDown through the view's pressed() once the view has
         // selected the row and taken the focus; a press below the rows comes from here.
