@@ -43,7 +43,7 @@ printf '%s (%s) unstable; urgency=medium\n\n  * Package of version %s.\n\n -- %s
 
 # topDecoder linked with FFmpeg's static archives holds FFmpeg's code on purpose (see README):
 # lintian is told so.
-if ! readelf -d "$stage/usr/lib/$package/topDecoder" | grep -q 'libavcodec'; then
+if ! readelf -d "$stage/usr/lib/$package/topDecoder" | grep -q 'libavutil'; then
   install -d "$stage/usr/share/lintian/overrides"
   install -m 644 resources/linux/lintian-overrides "$stage/usr/share/lintian/overrides/$package"
 fi
@@ -99,5 +99,5 @@ dpkg-deb --field "$deb" Depends
 
 appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml
 # lintian exits non-zero on errors; warnings and notes are shown.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "lintian: no errors"
