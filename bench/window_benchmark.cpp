@@ -194,7 +194,7 @@ int main(int argc, char* argv[])
     std::printf("%-40s %8.0f ms, then %.1f ms to lay out and paint the list\n", "  all of them",
                 double(whole.nsecsElapsed()) / 1e6 - settle, settle);
     std::printf("%-40s %8.3f %% (wall medians)\n", "  list work / real add", 100.0 * listAdd.median() / realAdd.median());
-    std::printf("%-40s %8d px wide (sized to its contents)\n\n", "  \"Source\" column",
+    std::printf("%-40s %8d px wide (what the other columns leave)\n\n", "  \"Source\" column",
                 c.listview->horizontalHeader()->sectionSize(kesto::joblist::JobList::SourceColumn));
 
     Figures scroll;

@@ -26,10 +26,15 @@ work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
   [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true
-  for mounted in "$root/tmp/.X11-unix" "$root/proc"; do
-    mountpoint -q "$mounted" 2>/dev/null && umount -l "$mounted"
+  for mounted in "$root/tmp/.X11-unix" "$root/dev/pts" "$root/dev" "$root/proc"; do
+    if mountpoint -q "$mounted" 2>/dev/null; then umount -l "$mounted"; fi
   done
-  [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$root"
+  # The root is deleted only with nothing of the host mounted in it (the X sockets, /dev).
+  if grep -q " $root/" /proc/mounts; then
+    echo "left $root in place: something is still mounted in it" >&2
+  elif [[ -z "${KEEP_ROOT:-}" ]]; then
+    rm -rf --one-file-system "$root"
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,9 +51,17 @@ echo "== a fresh Debian 12 root from: ${mirrors[*]}"
 mmdebstrap --quiet --variant=apt --mode=root bookworm "$root" "${mirrors[@]}"
 
 echo "== apt-get install ./$(basename "$deb") in it"
+mount -t proc proc "$root/proc"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
 cp "$deb" "$root/tmp/"
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$(basename "$deb")" >/dev/null
+if ! chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y "/tmp/$(basename "$deb")" \
+  >"$work/install.log" 2>&1; then
+  cat "$work/install.log" >&2
+  exit 1
+fi
+grep -E '^(Need to get|After this operation)' "$work/install.log" || true
 chroot "$root" dpkg -s kesto-converter | grep -E '^(Status|Version):'
 for path in /usr/bin/kesto-converter /usr/bin/kesto-convert /usr/lib/kesto-converter/topDecoder \
   /usr/lib/kesto-converter/preview /usr/lib/kesto-converter/Config/config.ini \
@@ -61,7 +74,6 @@ done
 echo "== kesto-convert converts"
 ffmpeg -nostdin -v error -y -f lavfi -i "sine=frequency=440:duration=3" -f lavfi -i "color=c=navy:s=64x48:d=3" \
   -c:v flv1 -c:a libmp3lame -ar 44100 -shortest "$root/tmp/talk show.flv"
-mount -t proc proc "$root/proc"
 chroot "$root" env HOME=/root kesto-convert --dest /tmp/out "/tmp/talk show.flv"
 chroot "$root" env HOME=/root kesto-convert --version
 mp3=$root/tmp/out/talk\ show.mp3
@@ -106,7 +118,7 @@ echo "window shown (picture: build/package/installed-window.png)"
 
 echo "== apt-get remove"
 umount -l "$root/tmp/.X11-unix"
-chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq --purge kesto-converter >/dev/null
+chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq --purge kesto-converter >/dev/null 2>&1
 [[ ! -e "$root/usr/bin/kesto-converter" && ! -e "$root/usr/lib/kesto-converter" ]] ||
   { echo "files left after removal" >&2; exit 1; }
 echo "package test passed"
