@@ -179,20 +179,22 @@ int main(int argc, char* argv[])
         return prober.beginProbe(file, settings);
     };
     window.jobListController()->continueProbe = [&](int msecs) { return prober.continueProbe(msecs).has_value(); };
+    // Half of them one at a time, each up to the end of the repaint it causes; the other half as
+    // one drop, which the list takes in steps of up to JobListController::kProbeStepMs.
+    const int oneByOne = jobCount / 2;
     Figures listAdd;
-    Clock whole;
-    whole.start();
-    for (int i = 0; i < jobCount; ++i) {
-        const double cpuStart = threadCpuMs();
-        Clock one;
-        one.start();
-        addAndWait(*window.jobListController(), {files[i]});
-        listAdd.add({double(one.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart});
-    }
-    const double settle = measure([] {}).first;
+    for (int i = 0; i < oneByOne; ++i)
+        listAdd.add(measure([&] { addAndWait(*window.jobListController(), {files[i]}); }));
     print("add one source, list work only", listAdd);
-    std::printf("%-40s %8.0f ms, then %.1f ms to lay out and paint the list\n", "  all of them",
-                double(whole.nsecsElapsed()) / 1e6 - settle, settle);
+    const double dropCpuStart = threadCpuMs();
+    Clock drop;
+    drop.start();
+    addAndWait(*window.jobListController(), files.mid(oneByOne, jobCount - oneByOne));
+    const double settle = measure([] {}).first;
+    const int dropped = jobCount - oneByOne;
+    std::printf("%-40s %8.0f ms for %d sources, %.2f ms of CPU each, then %.1f ms to paint\n",
+                "  one drop of the other half", double(drop.nsecsElapsed()) / 1e6 - settle, dropped,
+                (threadCpuMs() - dropCpuStart) / dropped, settle);
     std::printf("%-40s %8.3f %% (wall medians)\n", "  list work / real add", 100.0 * listAdd.median() / realAdd.median());
     std::printf("%-40s %8d px wide (what the other columns leave)\n\n", "  \"Source\" column",
                 c.listview->horizontalHeader()->sectionSize(kesto::joblist::JobList::SourceColumn));

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -27,6 +28,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace kesto::ui {
 
@@ -150,16 +153,23 @@ void JobListController::probeStep()
         return;
     // A step may show a message box whose event loop runs the window, drops included: those only
     // queue their files, and the next step waits until the box is answered.
+    // Quick probes follow each other within one step, so that a large drop is not slowed down by a
+    // turn of the event loop (and a repaint) for every file.
     m_inProbeStep = true;
     m_probeTick.stop();
-    if (m_probing) {
-        if (!continueProbe || continueProbe(kProbeStepMs))
-            m_probing = false;
-    } else if (!m_waitingFiles.empty()) {
-        const QString fileName = m_waitingFiles.front();
-        m_waitingFiles.pop_front();
-        m_probing = beginProbe && beginProbe(fileName, settingsFileForNewJobs());
-    }
+    QElapsedTimer step;
+    step.start();
+    do {
+        if (m_probing) {
+            const int left = std::max(0, kProbeStepMs - int(step.elapsed()));
+            if (!continueProbe || continueProbe(left))
+                m_probing = false;
+        } else if (!m_waitingFiles.empty()) {
+            const QString fileName = m_waitingFiles.front();
+            m_waitingFiles.pop_front();
+            m_probing = beginProbe && beginProbe(fileName, settingsFileForNewJobs());
+        }
+    } while (isAdding() && step.elapsed() < kProbeStepMs);
     m_inProbeStep = false;
     if (isAdding())
         m_probeTick.start();
