@@ -29,23 +29,28 @@ check test -f "$prefix/lib/kesto-converter/Config/config.ini"
 profiles=$(HOME="$prefix" "$prefix/bin/kesto-convert" --list-profiles)
 [[ "$profiles" == "MP3 - MPEG Layer-3(*.mp3)"* ]] || fail "kesto-convert --list-profiles through the link: $profiles"
 
-desktop=$prefix/share/applications/kesto-converter.desktop
-check test -f "$desktop"
-if command -v desktop-file-validate >/dev/null; then
-  out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-  [[ -z "$out" ]] || fail "desktop-file-validate: $out"
-fi
-grep -qx "Exec=$prefix/bin/kesto-converter %F" "$desktop" || fail "Exec: $(grep ^Exec= "$desktop")"
-mime=$(sed -n 's/^MimeType=//p' "$desktop")
-for type in video/x-flv video/mp4 video/x-matroska video/webm audio/mpeg audio/ogg audio/flac audio/x-wav; do
-  [[ ";$mime" == *";$type;"* ]] || fail "MimeType lacks $type"
-done
-check test -f "$prefix/share/icons/hicolor/128x128/apps/kesto-converter.png"
+# The desktop entry, its icon and the metainfo come with the desktop program.
+if ((gui)); then
+  desktop=$prefix/share/applications/kesto-converter.desktop
+  check test -f "$desktop"
+  if command -v desktop-file-validate >/dev/null; then
+    out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+    [[ -z "$out" ]] || fail "desktop-file-validate: $out"
+  fi
+  grep -qx "Exec=$prefix/bin/kesto-converter %F" "$desktop" || fail "Exec: $(grep ^Exec= "$desktop")"
+  mime=$(sed -n 's/^MimeType=//p' "$desktop")
+  for type in video/x-flv video/mp4 video/x-matroska video/webm audio/mpeg audio/ogg audio/flac audio/x-wav; do
+    [[ ";$mime" == *";$type;"* ]] || fail "MimeType lacks $type"
+  done
+  check test -f "$prefix/share/icons/hicolor/128x128/apps/kesto-converter.png"
 
-metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
-check test -f "${metainfo[0]}"
-if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "${metainfo[0]}" >/dev/null || fail "appstreamcli validate: $(appstreamcli validate --no-net "${metainfo[0]}")"
+  metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
+  check test -f "${metainfo[0]}"
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "${metainfo[0]}" >/dev/null || fail "appstreamcli validate: $(appstreamcli validate --no-net "${metainfo[0]}")"
+  fi
+else
+  [[ ! -e "$prefix/share/applications/kesto-converter.desktop" ]] || fail "a desktop entry without the program"
 fi
 
 pages=(kesto-convert)
