@@ -19,7 +19,7 @@ package=kesto-converter
 maintainer="KESTO Team <packages@kesto-converter.example>"
 static_ffmpeg=${KESTO_STATIC_FFMPEG:-ON}
 
-# Debian's compiler and linker flags (hardening, debug information that dpkg strips away below).
+# Debian's compiler and linker flags (hardening; the -g among them is stripped again at install).
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DKESTO_BUILD_TESTS=OFF -DKESTO_WERROR=OFF -DKESTO_STATIC_FFMPEG="$static_ffmpeg" >/dev/null
