@@ -83,6 +83,14 @@ std::pair<double, double> measure(const std::function<void()>& step)
     return {double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
 }
 
+// Adds the files and runs the event loop until every one of them is probed.
+void addAndWait(kesto::ui::JobListController& list, const QStringList& files)
+{
+    list.addFiles(files);
+    while (list.isAdding())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 void print(const char* what, const Figures& figures)
 {
     std::printf("%-40s %8.2f ms %8.2f ms %8.2f ms %8.2f ms  %5zu\n", what, figures.cpuMedian(), figures.cpuWorst(),
@@ -157,7 +165,7 @@ int main(int argc, char* argv[])
     // Adding with the real prober: topDecoder's run and the list work together, per file.
     Figures realAdd;
     for (int i = 0; i < realProbes; ++i)
-        realAdd.add(measure([&] { window.jobListController()->addFiles({files[i]}); }));
+        realAdd.add(measure([&] { addAndWait(*window.jobListController(), {files[i]}); }));
     print("add one source, real topDecoder probe", realAdd);
     QTest::mouseClick(c.clearBtn, Qt::LeftButton);
 
@@ -166,26 +174,29 @@ int main(int argc, char* argv[])
     instantProber.endsAtOnce = true;
     kesto::ui::WindowProbeHost host(window, [] { return false; });
     kesto::engine::SourceProber prober(host, instantProber, jobs, window.paths());
-    window.jobListController()->probeSource = [&](const QString& file, const QString& settings) {
+    window.jobListController()->beginProbe = [&](const QString& file, const QString& settings) {
         instantProber.probeOutput = probeOutput().toUtf8();
-        prober.probeSource(file, settings);
+        return prober.beginProbe(file, settings);
     };
+    window.jobListController()->continueProbe = [&](int msecs) { return prober.continueProbe(msecs).has_value(); };
+    // Half of them one at a time, each up to the end of the repaint it causes; the other half as
+    // one drop, which the list takes in steps of up to JobListController::kProbeStepMs.
+    const int oneByOne = jobCount / 2;
     Figures listAdd;
-    Clock whole;
-    whole.start();
-    for (int i = 0; i < jobCount; ++i) {
-        const double cpuStart = threadCpuMs();
-        Clock one;
-        one.start();
-        window.jobListController()->addFiles({files[i]});
-        listAdd.add({double(one.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart});
-    }
-    const double settle = measure([] {}).first;
+    for (int i = 0; i < oneByOne; ++i)
+        listAdd.add(measure([&] { addAndWait(*window.jobListController(), {files[i]}); }));
     print("add one source, list work only", listAdd);
-    std::printf("%-40s %8.0f ms, then %.1f ms to lay out and paint the list\n", "  all of them",
-                double(whole.nsecsElapsed()) / 1e6 - settle, settle);
+    const double dropCpuStart = threadCpuMs();
+    Clock drop;
+    drop.start();
+    addAndWait(*window.jobListController(), files.mid(oneByOne, jobCount - oneByOne));
+    const double settle = measure([] {}).first;
+    const int dropped = jobCount - oneByOne;
+    std::printf("%-40s %8.0f ms for %d sources, %.2f ms of CPU each, then %.1f ms to paint\n",
+                "  one drop of the other half", double(drop.nsecsElapsed()) / 1e6 - settle, dropped,
+                (threadCpuMs() - dropCpuStart) / dropped, settle);
     std::printf("%-40s %8.3f %% (wall medians)\n", "  list work / real add", 100.0 * listAdd.median() / realAdd.median());
-    std::printf("%-40s %8d px wide (sized to its contents)\n\n", "  \"Source\" column",
+    std::printf("%-40s %8d px wide (what the other columns leave)\n\n", "  \"Source\" column",
                 c.listview->horizontalHeader()->sectionSize(kesto::joblist::JobList::SourceColumn));
 
     Figures scroll;
@@ -237,7 +248,7 @@ int main(int argc, char* argv[])
     Figures clear;
     for (int round = 0; round < 5; ++round) {
         if (round > 0)
-            window.jobListController()->addFiles(files);
+            addAndWait(*window.jobListController(), files);
         QCoreApplication::processEvents();
         clear.add(measure([&] { QTest::mouseClick(c.clearBtn, Qt::LeftButton); }));
     }

@@ -7,11 +7,16 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
 endif()
 
-# Every target of ours links this: language level, warnings as errors, sanitizers.
+# Every target of ours links this: language level, warnings, sanitizers. Warnings stop the build
+# only where KESTO_WERROR is on (scripts/build.sh, CI): a packager's compiler or flags may warn of
+# things ours does not, and that must not fail their build.
 add_library(kesto_options INTERFACE)
 target_compile_options(kesto_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Woverloaded-virtual -Wformat=2 -Werror)
+  -Wcast-align -Woverloaded-virtual -Wformat=2)
+if(KESTO_WERROR)
+  target_compile_options(kesto_options INTERFACE -Werror)
+endif()
 target_compile_definitions(kesto_options INTERFACE
   QT_NO_KEYWORDS KESTO_VERSION="${PROJECT_VERSION}")
 if(KESTO_SANITIZE)

@@ -3,6 +3,7 @@
 # Installs the Debian packages that are missing; quick when everything is there.
 #   scripts/setup.sh          what building and running the program needs
 #   scripts/setup.sh --test   and what the tests and benchmarks need
+#   scripts/setup.sh --package  and what building and checking the Debian package needs
 set -euo pipefail
 
 packages=(
@@ -14,7 +15,10 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev xvfb xauth openbox ffmpeg python3-dbusmock dbus x11-utils imagemagick xdotool procps
-            mp3val parallel)
+            mp3val parallel appstream desktop-file-utils bash-completion man-db)
+fi
+if [[ "${1:-}" == "--package" ]]; then
+  packages+=(dpkg-dev binutils file lintian appstream desktop-file-utils)
 fi
 
 missing=()

@@ -206,3 +206,45 @@ TEST_F(Probe, HangingToolIsEndedAndTheSourceRefused)
     EXPECT_EQ(m_host.refusals.size(), 1);
     EXPECT_EQ(m_jobs.count(), 0);
 }
+
+TEST_F(Probe, StepsWaitNoLongerThanAskedAndEndWithTheResult)
+{
+    SourceProber prober(m_host, m_channel, m_jobs, m_paths);
+    prober.setTimeLimit(400);
+    EXPECT_FALSE(prober.continueProbe(10).has_value());  // nothing runs
+
+    // A tool that is still running: each step returns empty-handed after about the time asked.
+    m_channel.endsAtOnce = false;
+    ASSERT_TRUE(prober.beginProbe(m_source, m_settings));
+    EXPECT_TRUE(prober.isProbing());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(prober.continueProbe(0).has_value());
+    EXPECT_FALSE(prober.continueProbe(20).has_value());
+    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_EQ(m_jobs.count(), 0);
+    m_channel.end(0);
+    EXPECT_EQ(prober.continueProbe(20), SourceProber::Result::Added);
+    EXPECT_FALSE(prober.isProbing());
+    EXPECT_EQ(m_jobs.count(), 1);
+
+    // One that never ends is refused once its time is up, however small the steps.
+    ASSERT_TRUE(prober.beginProbe(m_source, m_settings));
+    std::optional<SourceProber::Result> result;
+    int steps = 0;
+    while (!result && steps < 1000) {
+        result = prober.continueProbe(5);
+        ++steps;
+    }
+    EXPECT_EQ(result, SourceProber::Result::Refused);
+    EXPECT_GT(steps, 10);
+    EXPECT_EQ(m_channel.kills, 1);
+    EXPECT_EQ(m_host.refusals.size(), 1);
+    EXPECT_EQ(m_jobs.count(), 1);
+
+    // A tool that cannot start ends the probe at once.
+    m_channel.failingStarts = {m_channel.starts};
+    EXPECT_FALSE(prober.beginProbe(m_source, m_settings));
+    EXPECT_FALSE(prober.isProbing());
+    EXPECT_EQ(m_host.startFailures.size(), 1);
+}

@@ -19,7 +19,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 using namespace kesto;
@@ -57,10 +56,16 @@ struct Level {
 // of each second.
 Level levelOf(const QString& path)
 {
-    const QByteArray pcm =
-        run(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", path, "-ac", "1", "-ar", "44100", "-f", "f32le", "-"});
-    std::vector<float> samples(static_cast<std::size_t>(pcm.size()) / sizeof(float));
-    std::memcpy(samples.data(), pcm.constData(), samples.size() * sizeof(float));
+    // The samples are read straight into their array: no copy out of a byte array, whose empty
+    // state points at a one-byte placeholder that the optimiser sees a copy of whole floats from.
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-v", "error", "-i", path, "-ac", "1", "-ar", "44100", "-f", "f32le", "-"});
+    ffmpeg.waitForFinished(120000);
+    std::vector<float> samples(static_cast<std::size_t>(ffmpeg.bytesAvailable()) / sizeof(float));
+    const auto bytes = static_cast<qint64>(samples.size() * sizeof(float));
+    if (ffmpeg.read(reinterpret_cast<char*>(samples.data()), bytes) != bytes)
+        samples.clear();
     double sum = 0;
     double second = 0;
     Level level;

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "auxiliary/log_window.h"
 #include "joblist/job_list.h"
+#include "joblist/job_list_controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +38,15 @@ inline std::unique_ptr<ui::MainWindow> shownWindow()
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
     return window;
+}
+
+// Adds the files as a drop does and runs the event loop until each one has been probed (a
+// BoxAnswerer answers the refusals). False when that took longer than timeoutMs.
+inline bool addFilesAndWait(ui::MainWindow& window, const QStringList& files, int timeoutMs = 120000)
+{
+    ui::JobListController* list = window.jobListController();
+    list->addFiles(files);
+    return QTest::qWaitFor([list] { return !list->isAdding(); }, timeoutMs);
 }
 
 // Runs Debian's ffmpeg program with "-nostdin -v error -y" and the arguments; true when it made the file.

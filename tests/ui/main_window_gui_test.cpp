@@ -317,8 +317,10 @@ void MainWindowTest::listViewSettings()
     const QStringList titles = {"Source", "File Size", "Duration", "Destination", "Status"};
     for (int column = 0; column < 5; ++column)
         QCOMPARE(window->jobList().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), titles[column]);
-    QCOMPARE(header->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    // "Source" takes the width the others leave; the list never scrolls sideways.
+    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
     QCOMPARE(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
+    QCOMPARE(view->textElideMode(), Qt::ElideMiddle);
     QCOMPARE(header->sectionSize(2), 80);
     QCOMPARE(header->sectionSize(3), 120);
     QCOMPARE(header->sectionSize(4), 60);

@@ -109,7 +109,7 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
                   "start");
     QCOMPARE(c.progressEdit->text(), QStringLiteral("Please   add   file(s)"));
 
-    window->jobListController()->addFiles({media("long.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("long.flv")})));
     checkControls(*window, kAlwaysOn, "first job");
     checkControls(*window,
                   {{"trimBtn", true, true}, {"effectBtn", true, true}, {"previewBtn", true, true},
@@ -142,7 +142,7 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
     QVERIFY2(std::abs(caption.chopped(1).toInt() - 100.0 * c.ProgressBar1->value() / 240) <= 0.5, qPrintable(caption));
 
     // Adding during a batch is taken: the job waits for the next batch.
-    window->jobListController()->addFiles({media("three.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("three.flv")})));
     QCOMPARE(window->jobList().count(), 2);
     QVERIFY(c.startButton->isBusy());
 
@@ -179,7 +179,7 @@ void WindowConversionTest::batchConvertsEveryJobToReadableMp3()
     const auto& c = window->controls();
     QTemporaryDir output;
     c.pathdir->setText(output.path());
-    window->jobListController()->addFiles({media("one.flv"), media("two.flv"), media("three.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("one.flv"), media("two.flv"), media("three.flv")})));
     QCOMPARE(window->jobList().count(), 3);
     QStringList shownStatuses;
     connect(&window->jobList(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& from) {
@@ -233,7 +233,7 @@ void WindowConversionTest::failedJobDoesNotStopTheBatch()
     c.pathdir->setText(output.path());
     const QString doomed = media("doomed.flv");
     QVERIFY(QFile::copy(media("one.flv"), doomed));
-    window->jobListController()->addFiles({doomed, media("three.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({doomed, media("three.flv")})));
     QVERIFY(QFile::remove(doomed));
 
     QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);

@@ -8,16 +8,23 @@
 #include "app/picture_panel.h"
 #include "app/time_text.h"
 #include "auxiliary/log_window.h"
+#include "engine/conversion_controller.h"
+#include "engine/source_prober.h"
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
 #include "joblist/output_name_editor.h"
 #include "preview/preview_controller.h"
+#include "support/screenshot.h"
 #include "support/temporary_home.h"
 #include "support/window_test_main.h"
 #include "support/window_test_support.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -26,6 +33,8 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using kesto::joblist::JobList;
 using kesto::test::BoxAnswerer;
@@ -66,6 +75,23 @@ bool dropOn(QWidget* target, const QStringList& files)
     return drop.isAccepted();
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int* count) : m_count(count) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    int* m_count;
+};
+
 bool isInside(const QWidget* widget, const QWidget* ancestor)
 {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
@@ -88,6 +114,8 @@ private Q_SLOTS:
     void droppedFilesOnTheListPanelBecomeJobs();
     void onlyTheListTakesDroppedFiles();
     void userProfileSettingsForBothWaysOfAdding();
+    void probeWaitingForAFifoLeavesTheWindowAtWork();
+    void longNamesAreCutInTheMiddleAndStatusStaysInView();
 
     void moveKeepsRecordsAndMovesOnlyTheFirstSelected();
     void removeAndClearResetThePreviewAndTheButtons();
@@ -123,7 +151,8 @@ std::unique_ptr<MainWindow> WindowJobListTest::windowWithJobs(const QStringList&
     QStringList files;
     for (const QString& name : names)
         files << media(name);
-    window->jobListController()->addFiles(files);
+    if (!kesto::test::addFilesAndWait(*window, files))
+        return nullptr;
     return window;
 }
 
@@ -135,7 +164,7 @@ void WindowJobListTest::threeFilesWithARefusedMiddleOne()
     SeenBox seen;
     {
         BoxAnswerer answerer({QMessageBox::Yes}, &seen);
-        window->jobListController()->addFiles({media("a.flv"), media("broken.flv"), media("c.flv")});
+        QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("a.flv"), media("broken.flv"), media("c.flv")})));
     }
     QCOMPARE(seen.count, 1);
     QCOMPARE(seen.text, QStringLiteral("Video or audio file: \"") + media("broken.flv")
@@ -192,6 +221,7 @@ void WindowJobListTest::openDialogTakesChosenFilesInOrder()
         QTest::keyClick(name, Qt::Key_Return);
     });
     QTest::mouseClick(window->controls().addButton, Qt::LeftButton);
+    QTRY_VERIFY(!window->jobListController()->isAdding());
 
     QCOMPARE(filters, QStringList({"Flash Video Format(*.flv) (*.flv)", "Supported Files(*.*) (*)"}));
     // The dialog shows the names only, as they are written; the first is chosen.
@@ -202,10 +232,9 @@ void WindowJobListTest::openDialogTakesChosenFilesInOrder()
              QStringList({"d.flv", "abcdefghijklmnopqrs.flv"}));
     QTableView* view = window->controls().listview;
     QVERIFY(view->isVisible());
-    // "Source" and "File Size" size themselves to their contents, also when rows come to a list
-    // view that was already shown.
-    for (const int column : {JobList::SourceColumn, JobList::FileSizeColumn})
-        QTRY_VERIFY(view->horizontalHeader()->sectionSize(column) >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column));
+    // "File Size" sizes itself to its contents, also when rows come to a list view already shown.
+    QTRY_VERIFY(view->horizontalHeader()->sectionSize(JobList::FileSizeColumn)
+                >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(JobList::FileSizeColumn));
     QVERIFY(!QFile::exists(window->paths().temporaryWavFile));
 }
 
@@ -293,7 +322,7 @@ void WindowJobListTest::userProfileSettingsForBothWaysOfAdding()
     c.profileBox->setCurrentIndex(c.profileBox->findText(QStringLiteral("Loud(*.mp3)")));
     QCOMPARE(window->jobListController()->settingsFileForNewJobs(), window->paths().userProfileListFile);
 
-    window->jobListController()->addFiles({media("a.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("a.flv")})));
     QVERIFY(dropOn(c.listPanel, {media("c.flv")}));
     QTRY_COMPARE(window->jobList().count(), 2);
     for (int row = 0; row < 2; ++row) {
@@ -380,7 +409,7 @@ void WindowJobListTest::removeAndClearResetThePreviewAndTheButtons()
     QVERIFY(!c.startButton->isEnabled() && !c.trimBtn->isEnabled() && !c.effectBtn->isEnabled());
     QVERIFY(!c.listview->isVisible());
 
-    window->jobListController()->addFiles({media("a.flv"), media("b.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("a.flv"), media("b.flv")})));
     QVERIFY(c.startButton->isEnabled() && c.trimBtn->isEnabled() && c.effectBtn->isEnabled());
     QVERIFY(c.previewBtn->isEnabled());
     QTest::mouseClick(c.clearBtn, Qt::LeftButton);
@@ -408,13 +437,13 @@ void WindowJobListTest::choosingAJobShowsItsFolderProfileAndQuality()
     QVERIFY(QDir().mkpath(first) && QDir().mkpath(second));
 
     c.pathdir->setText(first);
-    window->jobListController()->addFiles({media("a.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("a.flv")})));
     c.pathdir->setText(second);
     c.profileBox->setCurrentIndex(1);
     c.AQualityBtn->setCurrentIndex(0);  // High: the profile's ABRH
-    window->jobListController()->addFiles({media("c.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("c.flv")})));
     c.AQualityBtn->setCurrentIndex(2);
-    window->jobListController()->addFiles({media("b.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("b.flv")})));
     window->jobList().record(2).setBitRateText(QStringLiteral("192 kbps"));
 
     struct Expected {
@@ -556,6 +585,96 @@ void WindowJobListTest::jobWithoutBitRateNumberStopsBeforeTheQuality()
     QCOMPARE(c.pathdir->text(), folder + u'/');
     QCOMPARE(c.profileBox->currentIndex(), 0);
     QCOMPARE(c.AQualityBtn->currentText(), QStringLiteral("Low"));  // unchanged
+}
+
+void WindowJobListTest::probeWaitingForAFifoLeavesTheWindowAtWork()
+{
+    // A FIFO that nobody writes to keeps the prober waiting on its open (as a stalled mount would)
+    // until the time limit refuses it.
+    const QString fifo = media("stream.flv");
+    QFile::remove(fifo);
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    window->conversion()->createToolPipes();
+    window->conversion()->prober()->setTimeLimit(3000);
+
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start(50);
+    int paints = 0;
+    PaintCounter counter(c.progressEdit, &paints);
+
+    SeenBox seen;
+    BoxAnswerer answerer({QMessageBox::Yes}, &seen);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(dropOn(c.listPanel, {fifo}));
+    QVERIFY(dropOn(c.listPanel, {media("c.flv"), media("a.flv")}));  // queued behind the FIFO
+    QVERIFY(window->jobListController()->isAdding());
+
+    // While the prober waits: timers tick, the window repaints and a click reaches its button.
+    QTest::qWait(1000);
+    QCOMPARE(seen.count, 0);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    const int paintsBefore = paints;
+    c.progressEdit->update();
+    QTRY_VERIFY(paints > paintsBefore);
+    QVERIFY(!window->logWindow()->isVisible());
+    QTest::mouseClick(c.logBtn, Qt::LeftButton);
+    QTRY_VERIFY(window->logWindow()->isVisible());
+    QVERIFY(window->jobList().isEmpty());
+
+    // Refused at the limit with the usual message; the files dropped later follow, in order.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->jobListController()->isAdding(), 30000);
+    QVERIFY(clock.elapsed() >= 3000);
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.text, QStringLiteral("Video or audio file: \"") + fifo
+                            + QStringLiteral("\"  is not valid and fails to load. "));
+    QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::SourceColumn), QStringList({"c.flv", "a.flv"}));
+    QFile::remove(fifo);
+}
+
+void WindowJobListTest::longNamesAreCutInTheMiddleAndStatusStaysInView()
+{
+    const QString stem = QStringLiteral("Holiday ") + QString(183, u'x') + QStringLiteral(" 2019");
+    QCOMPARE(stem.size() + 4, 200);
+    const QString longName = stem + QStringLiteral(".flv");
+    QVERIFY(QFile::copy(media("a.flv"), media(longName)) || QFile::exists(media(longName)));
+    auto window = windowWithJobs({"a.flv", longName});
+    QVERIFY(window);
+    QTableView* view = window->controls().listview;
+    QTest::qWait(50);
+
+    // Every column lies within the list, Status last, and nothing scrolls sideways.
+    const QHeaderView* header = view->horizontalHeader();
+    const int width = view->viewport()->width();
+    int left = 0;
+    for (int column = 0; column < JobList::ColumnCount; ++column) {
+        QCOMPARE(header->sectionViewportPosition(column), left);
+        QVERIFY2(header->sectionSize(column) >= 40, qPrintable(QString::number(column)));
+        left += header->sectionSize(column);
+    }
+    QVERIFY2(left <= width, qPrintable(QStringLiteral("%1 > %2").arg(left).arg(width)));
+    QCOMPARE(header->sectionSize(JobList::StatusColumn), 60);
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    // The header reads "Status" whole.
+    QVERIFY(header->fontMetrics().horizontalAdvance(QStringLiteral("Status")) + 12 <= 60);
+
+    // Long names show their start and their end; the tooltip holds the whole name.
+    const QModelIndex source = window->jobList().index(1, JobList::SourceColumn);
+    const QModelIndex destination = window->jobList().index(1, JobList::DestinationColumn);
+    QCOMPARE(view->textElideMode(), Qt::ElideMiddle);
+    QCOMPARE(source.data(Qt::ToolTipRole).toString(), media(longName));
+    QCOMPARE(destination.data(Qt::ToolTipRole).toString(), stem + QStringLiteral(".mp3"));
+    const QPoint at = view->visualRect(destination).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), stem + QStringLiteral(".mp3"));
+    QToolTip::hideText();
+    kesto::test::saveScreenshot(window.get(), QStringLiteral("job-list-long-name"));
 }
 
 int main(int argc, char* argv[])

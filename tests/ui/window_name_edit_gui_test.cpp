@@ -70,7 +70,8 @@ std::unique_ptr<MainWindow> WindowNameEditTest::windowWithClip()
     if (!window)
         return window;
     window->controls().pathdir->setText(m_folder->path());
-    window->jobListController()->addFiles({m_media.path() + QStringLiteral("/clip.flv")});
+    if (!kesto::test::addFilesAndWait(*window, QStringList({m_media.path() + QStringLiteral("/clip.flv")})))
+        return nullptr;
     return window;
 }
 

@@ -100,7 +100,8 @@ std::unique_ptr<MainWindow> WindowOutputSettingsTest::windowWithJobs(const QStri
     QStringList files;
     for (const QString& name : names)
         files << media(name);
-    window->jobListController()->addFiles(files);
+    if (!kesto::test::addFilesAndWait(*window, files))
+        return nullptr;
     return window;
 }
 
@@ -154,13 +155,13 @@ void WindowOutputSettingsTest::withoutTargetOnlyTheSelectorChanges()
         QCOMPARE(jobs.job(row).record.bitRateText(), QStringLiteral("128 kbps"));
     }
     // Jobs added now take the selectors' choice.
-    window->jobListController()->addFiles({media("c.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("c.flv")})));
     QCOMPARE(jobs.job(2).record.profileName(), QStringLiteral("Speech(*.ogg)"));
     QCOMPARE(jobs.job(2).record.bitRateText(), QStringLiteral("32 kbps"));
 
     // With one job and none selected, that job is selected and takes the choice.
     QTest::mouseClick(c.clearBtn, Qt::LeftButton);
-    window->jobListController()->addFiles({media("a.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("a.flv")})));
     QVERIFY(jobs.selectedRows().empty());
     chooseWithKeys(c.profileBox, 0);
     QCOMPARE(jobs.selectedRows(), std::vector<int>({0}));

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kesto::engine {
@@ -70,38 +71,72 @@ QString SourceProber::fileSizeText(qint64 bytes)
 
 SourceProber::Result SourceProber::probeSource(const QString& fileName, const QString& settingsFile)
 {
+    if (!beginProbe(fileName, settingsFile))
+        return Result::NotStarted;
+    for (;;) {
+        if (const std::optional<Result> result = continueProbe(kPollSliceMs))
+            return *result;
+    }
+}
+
+bool SourceProber::beginProbe(const QString& fileName, const QString& settingsFile)
+{
     const QString fullPath = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     const ToolCommand command = probeCommand(fullPath, m_paths.temporaryWavFile);
     QString whyNot;
     if (!m_prober.start(command.tool(), command.arguments(), &whyNot)) {
         m_host.showStartFailure(QStringLiteral("Video or audio file: ") + QFileInfo(fullPath).fileName()
                                 + QStringLiteral("  is not valid and fails to load."));
-        return Result::NotStarted;
+        return false;
     }
+    RunningProbe& probe = m_running.emplace();
+    probe.fullPath = fullPath;
+    probe.settingsFile = settingsFile;
+    probe.clock.start();
+    return true;
+}
 
+std::optional<SourceProber::Result> SourceProber::continueProbe(int msecs)
+{
+    if (!m_running)
+        return std::nullopt;
     // The prober's output is drained while it runs, so that a tool printing more than the pipe
     // holds cannot wait for us while we wait for it.
-    QByteArray output;
-    QElapsedTimer clock;
-    clock.start();
+    RunningProbe& probe = *m_running;
+    QElapsedTimer step;
+    step.start();
+    bool ended = false;
     bool timedOut = false;
     for (;;) {
-        output += m_prober.drainOutput();
-        keepTail(output);
-        const qint64 left = m_timeLimitMs - clock.elapsed();
-        if (left <= 0) {
+        probe.output += m_prober.drainOutput();
+        keepTail(probe.output);
+        const qint64 left = std::min<qint64>(m_timeLimitMs - probe.clock.elapsed(), msecs - step.elapsed());
+        if (m_timeLimitMs - probe.clock.elapsed() <= 0) {
             timedOut = m_prober.isRunning();
             if (timedOut)
                 m_prober.kill();
+            ended = true;
             break;
         }
-        if (m_prober.waitForExit(int(std::min<qint64>(left, kPollSliceMs))))
+        if (m_prober.waitForExit(int(std::clamp<qint64>(left, 0, kPollSliceMs)))) {
+            ended = true;
+            break;
+        }
+        if (left <= 0)
             break;
     }
-    output += m_prober.drainOutput();
-    keepTail(output);
+    if (!ended)
+        return std::nullopt;
+    probe.output += m_prober.drainOutput();
+    keepTail(probe.output);
+    RunningProbe finished = std::move(probe);
+    m_running.reset();
+    return finishProbe(std::move(finished), timedOut);
+}
 
-    const QString text = lastChunkText(output);
+SourceProber::Result SourceProber::finishProbe(RunningProbe probe, bool timedOut)
+{
+    const QString text = lastChunkText(probe.output);
     QString durationText = QStringLiteral("--:--:--");
     std::optional<QString> exactDurationText;
     if (!text.isEmpty() || timedOut) {
@@ -111,13 +146,13 @@ SourceProber::Result SourceProber::probeSource(const QString& fileName, const QS
             exactDurationText = exactDurationTextOf(text);
         }
         if (timedOut || probeRefuses(durationText, text)) {
-            m_host.showRefusal(QStringLiteral("Video or audio file: \"") + fullPath
+            m_host.showRefusal(QStringLiteral("Video or audio file: \"") + probe.fullPath
                                + QStringLiteral("\"  is not valid and fails to load. "));
             return Result::Refused;
         }
     }
-    if (!addJob(fullPath, durationText, exactDurationText.value_or(QString()), settingsFile)) {
-        m_host.showRefusal(QStringLiteral("Video or audio file: \"") + fullPath
+    if (!addJob(probe.fullPath, durationText, exactDurationText.value_or(QString()), probe.settingsFile)) {
+        m_host.showRefusal(QStringLiteral("Video or audio file: \"") + probe.fullPath
                            + QStringLiteral("\"  can't be added: no output file name for it fits in the destination folder."));
         return Result::Refused;
     }

@@ -4,7 +4,11 @@
 #include "app/workspace.h"
 #include "engine/tool_command.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+
+#include <optional>
 
 namespace kesto::joblist {
 class JobList;
@@ -16,12 +20,15 @@ class ProbeHost;
 class ToolChannel;
 
 // Runs the prober on each added source and turns the sources it can read into jobs.
+//
+// A probe is either run to its end in one call (probeSource, which waits) or in steps: beginProbe
+// starts the tool and continueProbe, called again and again, waits a little each time, so that a
+// window can go on between the steps. One probe runs at a time.
 class SourceProber {
 public:
     enum class Result { Added, NotStarted, Refused };
 
-    // A source that keeps the prober busy this long (a FIFO, a stalled mount) is refused; the GUI
-    // thread waits for the prober, so the wait must end.
+    // A source that keeps the prober busy this long (a FIFO, a stalled mount) is refused.
     static constexpr int kDefaultTimeLimitMs = 60000;
 
     SourceProber(ProbeHost& host, ToolChannel& prober, joblist::JobList& jobs, const app::WorkspacePaths& paths);
@@ -29,7 +36,17 @@ public:
     void setTimeLimit(int msecs) { m_timeLimitMs = msecs; }
 
     // fileName as the open dialog or the drop gives it; settingsFile holds the selected profile.
+    // Waits for the tool.
     Result probeSource(const QString& fileName, const QString& settingsFile);
+
+    // Starts the tool on fileName. False when it could not be started: the message has been shown
+    // and the probe is over (Result::NotStarted).
+    bool beginProbe(const QString& fileName, const QString& settingsFile);
+    // Waits at most msecs for the running probe. Once the tool has ended (or the time limit has
+    // passed) the source is added or refused, with the refusal's message shown before it returns,
+    // and the result is given; until then nothing.
+    std::optional<Result> continueProbe(int msecs);
+    bool isProbing() const { return m_running.has_value(); }
 
     static ToolCommand probeCommand(const QString& fullPath, const QString& temporaryWavFile);
 
@@ -37,6 +54,14 @@ public:
     static QString fileSizeText(qint64 bytes);
 
 private:
+    struct RunningProbe {
+        QString fullPath;
+        QString settingsFile;
+        QByteArray output;
+        QElapsedTimer clock;
+    };
+
+    Result finishProbe(RunningProbe probe, bool timedOut);
     // False when no output name fits in the destination folder; nothing is added then.
     bool addJob(const QString& fullPath, const QString& durationText, const QString& exactDurationText,
                 const QString& settingsFile);
@@ -46,6 +71,7 @@ private:
     joblist::JobList& m_jobs;
     const app::WorkspacePaths& m_paths;
     int m_timeLimitMs = kDefaultTimeLimitMs;
+    std::optional<RunningProbe> m_running;
 };
 
 }  // namespace kesto::engine

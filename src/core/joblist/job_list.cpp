@@ -25,8 +25,11 @@ QVariant JobList::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole)
         return index.column() == SourceColumn ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                               : QVariant(Qt::AlignCenter);
+    // Long names are cut short in the list; the tooltip holds them whole.
     if (role == Qt::ToolTipRole && index.column() == SourceColumn)
         return row.record.sourcePath;
+    if (role == Qt::ToolTipRole && index.column() == DestinationColumn)
+        return row.destination;
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

@@ -207,11 +207,16 @@ void MainWindow::buildListArea()
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(40);
     header->setDefaultAlignment(Qt::AlignCenter);
-    header->setSectionResizeMode(joblist::JobList::SourceColumn, QHeaderView::ResizeToContents);
+    // The columns share the list's width, so that "Destination" and "Status" are always in view:
+    // "Source" takes what the others leave, and long names are cut in the middle (the whole name is
+    // the cell's tooltip).
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    header->setSectionResizeMode(joblist::JobList::SourceColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(joblist::JobList::FileSizeColumn, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(joblist::JobList::DurationColumn, QHeaderView::Interactive);
-    header->setSectionResizeMode(joblist::JobList::DestinationColumn, QHeaderView::Interactive);
-    header->setSectionResizeMode(joblist::JobList::StatusColumn, QHeaderView::Interactive);
+    header->setSectionResizeMode(joblist::JobList::DurationColumn, QHeaderView::Fixed);
+    header->setSectionResizeMode(joblist::JobList::DestinationColumn, QHeaderView::Fixed);
+    header->setSectionResizeMode(joblist::JobList::StatusColumn, QHeaderView::Fixed);
     header->resizeSection(joblist::JobList::DurationColumn, 80);
     header->resizeSection(joblist::JobList::DestinationColumn, 120);
     header->resizeSection(joblist::JobList::StatusColumn, 60);

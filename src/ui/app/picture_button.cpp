@@ -9,7 +9,8 @@ namespace kesto::ui {
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent)
 {
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (a click leaves the focus where it was); Space presses it.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -86,6 +87,12 @@ void PictureButton::paintEvent(QPaintEvent*)
             painter.setPen(QPen(QColor(255, 255, 255, 28), 1));
             painter.drawPath(plate);
         }
+    }
+
+    if (hasFocus()) {
+        painter.setPen(QPen(QColor(0xff, 0x7a, 0x45), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
 
     if (picture->isNull())

@@ -86,6 +86,7 @@ QPushButton {
 QPushButton:hover { background: #2f3649; border-color: #4a5470; }
 QPushButton:pressed { background: #1c202b; }
 QPushButton:disabled { background: #1f2330; color: #50576b; border-color: #2a3042; }
+QPushButton:focus { border-color: #ff7a45; }
 QPushButton#mUpBtn, QPushButton#mDownBtn, QPushButton#delBtn, QPushButton#clearBtn {
     text-align: left; padding-left: 9px;
 }
@@ -109,6 +110,7 @@ QTableView#listview {
     gridline-color: #262c3b; border: 1px solid #2b3246; border-radius: 9px;
     selection-background-color: #b9443d; selection-color: white;
 }
+QTableView#listview:focus { border-color: #ff7a45; }
 QHeaderView { background: transparent; }
 QHeaderView::section {
     background: #1f2432; color: #9aa3b8; border: none; border-right: 1px solid #2b3246;
@@ -144,6 +146,7 @@ QSlider::handle:horizontal {
     width: 12px; height: 12px; margin: -5px 0; border-radius: 7px;
     background: #f4f6fa; border: 1px solid #ff6a4d;
 }
+QSlider:focus { border: 1px solid #ff7a45; border-radius: 4px; }
 QSlider::handle:horizontal:disabled { background: #3a4258; border-color: #3a4258; }
 
 QPlainTextEdit#Memo1 {

@@ -73,11 +73,16 @@ void ConversionController::logStartFailure(int row, const QString& why)
     m_window.controls().logBtn->show();
 }
 
-void ConversionController::probeSource(const QString& fileName, const QString& settingsFile)
+bool ConversionController::beginProbe(const QString& fileName, const QString& settingsFile)
 {
     if (!m_prober)
         createToolPipes();
-    m_prober->probeSource(fileName, settingsFile);
+    return m_prober->beginProbe(fileName, settingsFile);
+}
+
+bool ConversionController::continueProbe(int msecs)
+{
+    return !m_prober || m_prober->continueProbe(msecs).has_value();
 }
 
 void ConversionController::startButtonClick()

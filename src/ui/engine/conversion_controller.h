@@ -32,8 +32,11 @@ public:
     // A creation step of the window: the prober's and the converter's pipes, kept to the end.
     void createToolPipes();
 
-    // Probes one source; it becomes a job or is refused with a message.
-    void probeSource(const QString& fileName, const QString& settingsFile);
+    // Probes one source in steps (engine::SourceProber): it becomes a job or is refused with a
+    // message. beginProbe is false when the tool could not start; continueProbe waits at most msecs
+    // and is true once the probe is over.
+    bool beginProbe(const QString& fileName, const QString& settingsFile);
+    bool continueProbe(int msecs);
 
     static constexpr const char* kStopQuestion = "Stop converting?";
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -22,10 +23,13 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace kesto::ui {
 
@@ -55,9 +59,9 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
             m_nameEditor->endEditBeforeClicks(button);
     }
 
-    // Sizing "Source" and "File Size" to their contents measures the text of each row looked at,
+    // Sizing "File Size" to its contents measures the text of each row looked at,
     // on every change of the list's layout; with thousands of jobs the rows on view and some
-    // around them are enough. Qt does not refit those columns when rows come or go while the
+    // around them are enough. Qt does not refit the column when rows come or go while the
     // list's row header is hidden, so that is done here, once per burst of changes.
     c.listview->horizontalHeader()->setResizeContentsPrecision(kColumnFitRows);
     joblist::JobList* jobs = &window.jobList();
@@ -73,6 +77,19 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
     connect(c.mDownBtn, &QAbstractButton::clicked, this, [this] { moveJob(false); });
     connect(c.delBtn, &QAbstractButton::clicked, this, &JobListController::removeSelectedJobs);
     connect(c.clearBtn, &QAbstractButton::clicked, this, &JobListController::clearJobs);
+
+    // Delete on the list is the Remove button (nothing while it is disabled); Ctrl+O anywhere on
+    // the window is the Add button.
+    auto* removeKey = new QShortcut(QKeySequence(QKeySequence::Delete), c.listview);
+    removeKey->setContext(Qt::WidgetShortcut);
+    connect(removeKey, &QShortcut::activated, c.delBtn, &QAbstractButton::click);
+    auto* addKey = new QShortcut(QKeySequence(QKeySequence::Open), &window);
+    connect(addKey, &QShortcut::activated, c.addButton, &QAbstractButton::click);
+
+    window.installEventFilter(this);
+    // Each tick takes one short step of the probe: the window's events are handled between steps.
+    m_probeTick.setInterval(0);
+    connect(&m_probeTick, &QTimer::timeout, this, &JobListController::probeStep);
 }
 
 JobListController::~JobListController() = default;
@@ -113,25 +130,67 @@ void JobListController::addFromDialog()
     dialog.setNameFilters({QString::fromLatin1(kFlashFilter), QString::fromLatin1(kSupportedFilter)});
     dialog.selectNameFilter(QString::fromLatin1(kFlashFilter));
     dialog.setSizeGripEnabled(true);
+    QStringList chosen;
     if (dialog.exec() == QDialog::Accepted)
-        addFiles(dialog.selectedFiles());
-
-    c.listview->setVisible(!m_window.jobList().isEmpty());
-    const QString temporary = m_window.paths().temporaryWavFile;
-    if (!temporary.isEmpty() && QFile::exists(temporary))
-        QFile::remove(temporary);
+        chosen = dialog.selectedFiles();
+    // The temporary file goes once the chosen files (and any queued before them) are probed; with
+    // nothing to probe that is now.
+    m_removeTemporary = true;
+    addFiles(chosen);
 }
 
 void JobListController::addFiles(const QStringList& fileNames)
 {
-    QTableView* view = m_window.controls().listview;
-    view->show();
-    const QString settingsFile = settingsFileForNewJobs();
-    for (const QString& fileName : fileNames) {
-        if (probeSource)
-            probeSource(fileName, settingsFile);
+    m_window.controls().listview->show();
+    m_waitingFiles.insert(m_waitingFiles.end(), fileNames.begin(), fileNames.end());
+    if (!isAdding()) {
+        finishAdding();
+        return;
     }
-    view->setVisible(!m_window.jobList().isEmpty());
+    if (!m_inProbeStep)
+        m_probeTick.start();
+}
+
+void JobListController::probeStep()
+{
+    if (m_inProbeStep)
+        return;
+    // A step may show a message box whose event loop runs the window, drops included: those only
+    // queue their files, and the next step waits until the box is answered.
+    // Quick probes follow each other within one step, so that a large drop is not slowed down by a
+    // turn of the event loop (and a repaint) for every file.
+    m_inProbeStep = true;
+    m_probeTick.stop();
+    QElapsedTimer step;
+    step.start();
+    do {
+        if (m_probing) {
+            const int left = std::max(0, kProbeStepMs - int(step.elapsed()));
+            if (!continueProbe || continueProbe(left))
+                m_probing = false;
+        } else if (!m_waitingFiles.empty()) {
+            const QString fileName = m_waitingFiles.front();
+            m_waitingFiles.pop_front();
+            m_probing = beginProbe && beginProbe(fileName, settingsFileForNewJobs());
+        }
+    } while (isAdding() && step.elapsed() < kProbeStepMs);
+    m_inProbeStep = false;
+    if (isAdding())
+        m_probeTick.start();
+    else
+        finishAdding();
+}
+
+void JobListController::finishAdding()
+{
+    m_window.controls().listview->setVisible(!m_window.jobList().isEmpty());
+    if (m_removeTemporary) {
+        m_removeTemporary = false;
+        const QString temporary = m_window.paths().temporaryWavFile;
+        if (!temporary.isEmpty() && QFile::exists(temporary))
+            QFile::remove(temporary);
+    }
+    Q_EMIT addingFinished();
 }
 
 void JobListController::moveJob(bool up)
@@ -197,7 +256,6 @@ void JobListController::fitColumnsSoon()
     QTimer::singleShot(0, this, [this] {
         m_fitPending = false;
         QTableView* view = m_window.controls().listview;
-        view->resizeColumnToContents(joblist::JobList::SourceColumn);
         view->resizeColumnToContents(joblist::JobList::FileSizeColumn);
     });
 }
@@ -267,6 +325,13 @@ void JobListController::reportConversionError(const char* what)
 bool JobListController::eventFilter(QObject* watched, QEvent* event)
 {
     const MainWindowControls& c = m_window.controls();
+    if (watched == &m_window && event->type() == QEvent::Close) {
+        // The program is ending (its tools too): no further probe, no message about the last one.
+        m_waitingFiles.clear();
+        m_probeTick.stop();
+        m_probing = false;
+        return false;
+    }
     if (watched == c.listview->viewport() && event->type() == QEvent::MouseButtonPress) {
         // A press on a row reaches listMouseDown through the view's pressed() once the view has
         // selected the row and taken the focus; a press below the rows comes from here.
@@ -296,10 +361,8 @@ bool JobListController::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         drop->acceptProposedAction();
-        c.listview->show();
-        // The probes run once the drop is over, so the program the files came from is not kept
-        // waiting while each file is probed.
-        QTimer::singleShot(0, this, [this, files] { addFiles(files); });
+        // The probes run after the drop, so the program the files came from is not kept waiting.
+        addFiles(files);
         return true;
     }
     default:

@@ -5,7 +5,9 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QStringList>
+#include <QTimer>
 
+#include <deque>
 #include <functional>
 
 namespace kesto::ui {
@@ -28,8 +30,14 @@ public:
     explicit JobListController(MainWindow& window);
     ~JobListController() override;
 
-    // Runs the probe on one source with the settings file that holds the selected profile.
-    std::function<void(const QString& fileName, const QString& settingsFile)> probeSource;
+    // The probe of one source in steps, so that the window goes on while a tool is waited for.
+    // beginProbe starts it with the settings file that holds the selected profile (false: it could
+    // not start, its message has been shown); continueProbe waits at most msecs and is true once the
+    // source has become a job or has been refused.
+    std::function<bool(const QString& fileName, const QString& settingsFile)> beginProbe;
+    std::function<bool(int msecs)> continueProbe;
+    // How long one step of a probe may hold the window at most.
+    static constexpr int kProbeStepMs = 10;
 
     // What choosing a job, Clear and Remove ask of the preview and the output settings. Each may stay
     // empty. loadPreviewSource and showJobProfile throw app::ConversionError for texts that are no
@@ -55,8 +63,12 @@ public:
     // The Add button: the open dialog, each chosen file probed in order, then the probe's temporary
     // file removed (also after a cancelled dialog).
     void addFromDialog();
-    // Shows the list view and probes each file in order; the list view stays only with jobs.
+    // What a drop, the open dialog and files handed to the program come through: shows the list view
+    // and queues the files behind those still waiting. Returns at once; the files are probed one
+    // after the other, in order, while the window goes on. The list view stays only with jobs.
     void addFiles(const QStringList& fileNames);
+    // Whether files wait to be probed or a probe runs.
+    bool isAdding() const { return m_probing || !m_waitingFiles.empty(); }
 
     // The list buttons.
     void moveJob(bool up);
@@ -69,10 +81,16 @@ public:
 
     OutputNameEditor& nameEditor() { return *m_nameEditor; }
 
+Q_SIGNALS:
+    // The last of the queued files has been probed.
+    void addingFinished();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void probeStep();
+    void finishAdding();
     void fitColumnsSoon();
     void rowPressed(int row);
     void resetPreviewArea();
@@ -83,6 +101,12 @@ private:
     QPersistentModelIndex m_clickedJob;
     QPoint m_pressPos;
     bool m_fitPending = false;
+
+    std::deque<QString> m_waitingFiles;
+    QTimer m_probeTick;
+    bool m_probing = false;            // a probe has begun and is not over
+    bool m_inProbeStep = false;        // a step runs (its message box may run an event loop)
+    bool m_removeTemporary = false;    // the Add button was used: the temporary file goes at the end
 };
 
 }  // namespace kesto::ui

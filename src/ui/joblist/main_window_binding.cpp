@@ -22,9 +22,10 @@ void MainWindow::bindJobControls()
     ProfileBoxController* profileBox = m_profileBoxController;
     DestinationController* destination = m_destinationController;
 
-    list->probeSource = [conversion](const QString& fileName, const QString& settingsFile) {
-        conversion->probeSource(fileName, settingsFile);
+    list->beginProbe = [conversion](const QString& fileName, const QString& settingsFile) {
+        return conversion->beginProbe(fileName, settingsFile);
     };
+    list->continueProbe = [conversion](int msecs) { return conversion->continueProbe(msecs); };
     list->hooks.showJobFolder = [destination](int row) { destination->showJobFolder(row); };
     list->hooks.showJobProfile = [profileBox](int row) { profileBox->showJobProfile(row); };
     if (m_preview != nullptr)

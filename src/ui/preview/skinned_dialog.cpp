@@ -75,6 +75,7 @@ QPushButton#BitBtn3, QPushButton#okBtn {
 QPushButton#BitBtn3:hover, QPushButton#okBtn:hover {
     background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #ff9a55, stop:1 #ff5588);
 }
+QPushButton#BitBtn3:focus, QPushButton#okBtn:focus { border: 1px solid #ffe2d2; }
 )"));
 }
 
