@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "converter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sched.h>
 #include <thread>
 
 namespace kesto::decoder {
@@ -19,6 +21,15 @@ std::string secondsText(int64_t microseconds)
     char text[32];
     std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(microseconds) / 1e6);
     return text;
+}
+
+int processorCount()
+{
+    cpu_set_t usable;
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0) {
+        return std::max(CPU_COUNT(&usable), 1);
+    }
+    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
 }
 
 }  // namespace
@@ -82,6 +93,12 @@ Status Converter::prepareOutput()
         return failure;
     }
     m_console.printOutput(m_writer.context(), m_writer.encoder());
+    const int threads = m_options.threads > 0 ? m_options.threads : processorCount();
+    if (threads > 1 && ParallelMp3Encoder::suits(m_writer.encoder())) {
+        m_parallel = std::make_unique<ParallelMp3Encoder>(m_writer, threads, [this] {
+            m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), false);
+        });
+    }
     return std::nullopt;
 }
 
@@ -156,7 +173,7 @@ Status Converter::queueFrames(FrameQueue& queue, bool last)
 Status Converter::encodeQueue(FrameQueue& queue)
 {
     while (FramePtr frame = queue.pop()) {
-        if (auto failure = m_writer.encode(frame.get())) {
+        if (auto failure = m_parallel ? m_parallel->push(std::move(frame)) : m_writer.encode(frame.get())) {
             return failure;
         }
         m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), false);
@@ -197,7 +214,16 @@ Status Converter::checkSpanComplete()
 
 Status Converter::finishOutput()
 {
-    if (auto failure = m_writer.finish()) {
+    if (m_parallel) {
+        if (auto failure = m_parallel->finish()) {
+            return failure;
+        }
+        if (const int without = m_parallel->piecesWithoutReservoir()) {
+            m_console.printNote("[mp3] " + std::to_string(without) + " of " + std::to_string(m_parallel->pieces()) +
+                                " pieces encoded without the bit reservoir");
+        }
+    }
+    if (auto failure = m_writer.finish(!m_parallel)) {
         return failure;
     }
     if (auto failure = m_file.commit()) {

@@ -6,9 +6,12 @@
 #include "frame_queue.h"
 #include "options.h"
 #include "output_file.h"
+#include "parallel_mp3_encoder.h"
 #include "sample_converter.h"
 #include "source_reader.h"
 #include "span_cutter.h"
+
+#include <memory>
 
 namespace kesto::decoder {
 
@@ -39,6 +42,7 @@ private:
     SampleConverter m_samples;
     AudioWriter m_writer;
     OutputFile m_file;
+    std::unique_ptr<ParallelMp3Encoder> m_parallel;  // MP3 on several encoders at once
 };
 
 }  // namespace kesto::decoder

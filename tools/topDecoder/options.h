@@ -22,6 +22,7 @@ struct Options {
     int64_t bitRate = 0;            // 0: the encoder's default
     std::optional<int> quality;     // -qscale: the encoder's speed/quality trade-off where it has one
     int volume = 100;               // percent of the source's amplitude
+    int threads = 0;                // MP3 encoders working at once; 0: one per processor
 };
 
 struct UsageError {
