@@ -13,7 +13,7 @@ packages=(
   xdg-utils fonts-dejavu-core
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev xvfb xauth openbox ffmpeg python3-dbusmock dbus x11-utils imagemagick xdotool procps)
+  packages+=(libgtest-dev xvfb xauth openbox ffmpeg python3-dbusmock dbus x11-utils imagemagick xdotool procps mp3val)
 fi
 
 missing=()

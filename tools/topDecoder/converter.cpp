@@ -36,6 +36,7 @@ int processorCount()
 
 Converter::Converter(const Options& options, Console& console, AVIOInterruptCB interrupt)
     : m_options(options)
+    , m_interrupt(interrupt)
     , m_console(console)
     , m_reader(interrupt)
     , m_cutter(options.start, options.length)
@@ -95,7 +96,7 @@ Status Converter::prepareOutput()
     m_console.printOutput(m_writer.context(), m_writer.encoder());
     const int threads = m_options.threads > 0 ? m_options.threads : processorCount();
     if (threads > 1 && ParallelMp3Encoder::suits(m_writer.encoder())) {
-        m_parallel = std::make_unique<ParallelMp3Encoder>(m_writer, threads, [this] {
+        m_parallel = std::make_unique<ParallelMp3Encoder>(m_writer, threads, m_interrupt, [this] {
             m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), false);
         });
     }

@@ -36,6 +36,7 @@ private:
     Status finishOutput();
 
     const Options& m_options;
+    AVIOInterruptCB m_interrupt;
     Console& m_console;
     SourceReader m_reader;
     SpanCutter m_cutter;

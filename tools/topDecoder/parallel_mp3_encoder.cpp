@@ -2,6 +2,7 @@
 #include "parallel_mp3_encoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -33,10 +34,12 @@ Status encodeFailure(int code)
 
 }  // namespace
 
-ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, std::function<void()> progress)
+ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, AVIOInterruptCB interrupt,
+                                       std::function<void()> progress)
     : m_writer(writer)
     , m_model(writer.encoder())
     , m_threads(std::max(threads, 1))
+    , m_interrupt(interrupt)
     , m_progress(std::move(progress))
     , m_packet(av_packet_alloc())
 {
@@ -201,7 +204,9 @@ Status ParallelMp3Encoder::finish()
     }
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [last] { return last->done; });
+        if (auto failure = waitFor(lock, [last] { return last->done; })) {
+            return failure;
+        }
         if (last->failure) {
             return last->failure;
         }
@@ -330,11 +335,14 @@ Status ParallelMp3Encoder::joinReady(bool wait)
             }
             front = m_pieces.front().get();
             if (!front->done && wait) {
-                m_changed.wait(lock, [&] {
+                const auto settled = [&] {
                     return front->done || std::any_of(m_pieces.begin(), m_pieces.end(), [](const auto& p) {
                                return p->done && p->failure && !p->dropped;
                            });
-                });
+                };
+                if (auto failure = waitFor(lock, settled)) {
+                    return failure;
+                }
                 wait = false;
             }
             // A piece that failed fails the whole at once, whichever it is.
@@ -354,6 +362,19 @@ Status ParallelMp3Encoder::joinReady(bool wait)
         m_previous = std::move(m_pieces.front());
         m_pieces.pop_front();
     }
+}
+
+template <typename Predicate>
+Status ParallelMp3Encoder::waitFor(std::unique_lock<std::mutex>& lock, Predicate done)
+{
+    // The stop signals only set a flag: look at it now and then.
+    while (!done()) {
+        if (m_interrupt.callback && m_interrupt.callback(m_interrupt.opaque)) {
+            return fail("finish the conversion", "interrupted");
+        }
+        m_changed.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
 }
 
 Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)

@@ -27,7 +27,8 @@ namespace kesto::decoder {
 // (Mp3Repacker). At most `threads + 1` pieces are in flight, so memory stays flat.
 class ParallelMp3Encoder {
 public:
-    ParallelMp3Encoder(AudioWriter& writer, int threads, std::function<void()> progress);
+    // `interrupt` ends the waits for the encoders; `progress` is called after frames were written.
+    ParallelMp3Encoder(AudioWriter& writer, int threads, AVIOInterruptCB interrupt, std::function<void()> progress);
     ~ParallelMp3Encoder();
     ParallelMp3Encoder(const ParallelMp3Encoder&) = delete;
     ParallelMp3Encoder& operator=(const ParallelMp3Encoder&) = delete;
@@ -77,12 +78,15 @@ private:
                        int64_t& outputIndex);
     Piece& addPiece(int64_t index);
     Status joinReady(bool wait);
+    template <typename Predicate>
+    Status waitFor(std::unique_lock<std::mutex>& lock, Predicate done);
     Status joinPiece(Piece& piece, bool last);
     Status writeFrames(bool all);
 
     AudioWriter& m_writer;
     const AVCodecContext* m_model;
     int m_threads;
+    AVIOInterruptCB m_interrupt;
     std::function<void()> m_progress;
     std::vector<std::thread> m_workers;
 
