@@ -27,6 +27,9 @@ constexpr int64_t kSpareFrames = 4;
 // for that frame to be what a single encoder makes, not a flushed one.
 constexpr int64_t kLookAheadFrames = 3;
 
+// An encoder waiting for input is woken when this many frames have come.
+constexpr int64_t kWakeFrames = 16;
+
 Status encodeFailure(int code)
 {
     return fail("encode the audio", errorText(code));
@@ -141,6 +144,8 @@ Status ParallelMp3Encoder::push(FramePtr frame)
     }
     const int64_t index = m_inputFrames;
     if (index == std::max<int64_t>(0, m_nextPiece * kPieceFrames - kRunInFrames)) {
+        // Whatever came in since the last wake-up goes to the encoders before this thread waits.
+        m_changed.notify_all();
         while (m_pieces.size() > static_cast<size_t>(m_threads)) {
             if (auto failure = joinReady(true)) {
                 return failure;
@@ -148,6 +153,7 @@ Status ParallelMp3Encoder::push(FramePtr frame)
         }
         addPiece(m_nextPiece);
     }
+    bool closed = false;
     {
         std::lock_guard lock(m_mutex);
         for (auto& piece : m_pieces) {
@@ -160,9 +166,13 @@ Status ParallelMp3Encoder::push(FramePtr frame)
             }
             piece->input.push_back(std::move(copy));
             piece->inputClosed = index + 1 == piece->inputLimit;
+            closed = closed || piece->inputClosed;
         }
     }
-    m_changed.notify_all();
+    // Waking the encoders for every frame costs more than it gains: they take what came in batches.
+    if (closed || index % kWakeFrames == kWakeFrames - 1) {
+        m_changed.notify_all();
+    }
     ++m_inputFrames;
     m_inputSamples += frame->nb_samples;
     return joinReady(false);
