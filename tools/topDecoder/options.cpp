@@ -194,7 +194,7 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             }
             options.volume = *volume;
         } else if (argument == "-threads") {
-            const auto threads = parseWhole<int>(value);
+            const auto threads = value.empty() ? std::optional<int>(0) : parseWhole<int>(value);
             if (!threads || *threads < 0 || *threads > 256) {
                 return UsageError{"-threads needs a number of encoders from 1 (0: one per processor)"};
             }
