@@ -42,6 +42,24 @@ std::string mp3valComplaints(const std::string& path)
     return complaints;
 }
 
+// The Info header's frame count and its LAME tag's encoder delay and end padding (the 3 bytes 141
+// on from "Info"), as hex; empty when the file has no Info header.
+std::string infoHeaderCounts(const std::string& path)
+{
+    const std::string bytes = readFile(path).substr(0, 4096);
+    const auto info = bytes.find("Info");
+    if (info == std::string::npos || info + 144 > bytes.size()) {
+        return "";
+    }
+    std::string hex;
+    for (size_t index : {8, 9, 10, 11, 141, 142, 143}) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(bytes[info + index]));
+        hex += digits;
+    }
+    return hex;
+}
+
 // Signal to noise of `coded` against `source` over samples [from, to), in dB (both interleaved, aligned).
 double snr(const std::vector<double>& source, const std::vector<double>& coded, size_t from, size_t to)
 {
@@ -133,6 +151,8 @@ TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
         ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
 
         EXPECT_EQ(joined.facts.frames(), single.facts.frames());
+        EXPECT_NE(infoHeaderCounts(file("single.mp3")), "");
+        EXPECT_EQ(infoHeaderCounts(file("joined.mp3")), infoHeaderCounts(file("single.mp3")));
         if (row.span.empty()) {
             // Gapless to the sample but for a quirk of the libraries with MPEG-2 that the single encoder shares.
             EXPECT_NEAR(joined.facts.frames(), row.samples, 576) << "the LAME header's delay and padding hold";
