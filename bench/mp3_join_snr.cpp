@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The quality of MP3 encoded in pieces and joined, against the same audio from one encoder:
 //
-//   mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES]
+//   mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES RUN_IN_FRAMES]
 //
 // REFERENCE holds the samples both encoders were given (topDecoder writing pcm_f32le with the same
 // span, channels, rate and volume gives exactly those). The decoders drop the encoder delay and
 // padding that the LAME header states, so all three line up sample by sample. Prints the SNR over
 // the whole file, the joined file's 5th percentile of 50 ms windows, the worst 50 ms window from
 // 100 ms before to 200 ms after each join, and the largest loss over the 150 ms after a join against
-// the single encoder there. PIECE_FRAMES is topDecoder's piece length (768 frames).
+// the single encoder there, and how much of the joined file decodes to exactly the single encoder's
+// samples. A piece's encoder starts every PIECE_FRAMES frames and its kept frames RUN_IN_FRAMES later
+// (topDecoder: 784 and 32).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -107,11 +109,12 @@ double snr(const std::vector<float>& reference, const std::vector<float>& coded,
 int main(int argc, char* argv[])
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES]\n");
+        std::fprintf(stderr, "usage: mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES RUN_IN_FRAMES]\n");
         return 2;
     }
     av_log_set_level(AV_LOG_QUIET);
-    const long pieceFrames = argc > 4 ? std::stol(argv[4]) : 768;
+    const size_t pieceFrames = argc > 4 ? std::stoul(argv[4]) : 784;
+    const size_t runIn = argc > 5 ? std::stoul(argv[5]) : 32;
     Audio reference;
     Audio single;
     Audio joined;
@@ -140,7 +143,7 @@ int main(int argc, char* argv[])
     double worstLoss = 0;
     int joins = 0;
     // LAME delays its input by 576 samples, so a join lies that far before the frame boundary.
-    for (size_t join = (pieceFrames * frame - 576) * joined.channels; join + 4 * window < all;
+    for (size_t join = ((pieceFrames + runIn) * frame - 576) * joined.channels; join + 4 * window < all;
          join += pieceFrames * frame * joined.channels, ++joins) {
         for (size_t from = join - 2 * window; from < join + 4 * window; from += window / 2) {
             const double local = snr(reference.samples, joined.samples, from, from + window);
@@ -156,5 +159,10 @@ int main(int argc, char* argv[])
                 "above the 5th percentile; the single encoder has %.2f dB there)\n",
                 fifth, joins, joins ? worst : 0.0, joins ? worst - fifth : 0.0, singleThere);
     std::printf("150 ms after a join against the single encoder there: at worst %+.2f dB\n", worstLoss);
+    size_t same = 0;
+    for (size_t index = 0; index < all && index < single.samples.size() && index < joined.samples.size(); ++index) {
+        same += single.samples[index] == joined.samples[index] ? 1 : 0;
+    }
+    std::printf("samples decoding exactly as the single encoder's: %.1f %%\n", all ? 100.0 * static_cast<double>(same) / static_cast<double>(all) : 0.0);
     return 0;
 }

@@ -12,9 +12,11 @@ using namespace kesto::test;
 
 namespace {
 
-// What topDecoder cuts the audio into: 768 frames a piece, each started 24 frames early and run 4
-// spare frames (plus 3 for LAME's look-ahead) late.
-constexpr int64_t kPieceFrames = 768;
+// How topDecoder cuts the audio: an encoder starts every 784 frames, keeps its frames from 32 frames
+// on (the first piece's from the start) and runs 4 spare frames and 3 for LAME's look-ahead past the
+// next piece's first kept frame.
+constexpr int64_t kPieceFrames = 784;
+constexpr int64_t kRunInFrames = 32;
 
 struct Encoded {
     ToolRun run;
@@ -116,20 +118,22 @@ struct LengthCase {
     std::string bitRate;
     int64_t samples;                // of the source
     std::vector<std::string> span;  // -ss/-t/-vol, when any
-    bool onePiece;                  // then the samples decode exactly as the single encoder's
+    bool onePiece;                  // then the samples decode exactly as the single encoder's (after a
+                                    // join they mostly do too, but need not)
 };
 
-// The first piece's encoder runs a few frames past the piece, so audio that ends there needs no second.
+// The first piece's encoder runs a few frames past the piece, so audio that ends there needs no second;
+// the second, started when the first one's frames run out, is dropped.
 
 TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
 {
     const auto frames = [](int rate, int64_t count) { return count * (rate >= 32000 ? 1152 : 576); };
     const std::vector<LengthCase> cases{
         {"short", 44100, 2, "320k", 44100 * 3 + 17, {}, true},
-        {"ends before the second piece", 22050, 1, "32k", frames(22050, kPieceFrames - 10), {}, true},
-        {"at the piece boundary", 22050, 1, "32k", frames(22050, kPieceFrames), {}, true},
-        {"inside the spares", 22050, 1, "32k", frames(22050, kPieceFrames + 2) + 7, {}, true},
-        {"just past the spares", 22050, 2, "32k", frames(22050, kPieceFrames + 8) + 300, {}, false},
+        {"ends in the second piece's run-in", 22050, 1, "32k", frames(22050, kPieceFrames + 16), {}, true},
+        {"at the piece boundary", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames), {}, true},
+        {"inside the spares", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames + 2) + 7, {}, true},
+        {"just past the spares", 22050, 2, "32k", frames(22050, kPieceFrames + kRunInFrames + 8) + 300, {}, false},
         {"several pieces", 44100, 2, "320k", 44100 * 46, {}, false},
         {"span and volume", 44100, 1, "128k", 44100 * 46, {"-ss", "3.3", "-t", "41.7", "-vol", "150"}, false},
         {"mono, 22050 Hz, several pieces", 22050, 1, "32k", 22050 * 46, {}, false},
@@ -161,8 +165,6 @@ TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
         EXPECT_EQ(joined.facts.packetSizes.size(), single.facts.packetSizes.size());
         if (row.onePiece) {
             EXPECT_TRUE(joined.facts.samples == single.facts.samples);
-        } else {
-            EXPECT_FALSE(joined.facts.samples == single.facts.samples) << "more than one encoder took part";
         }
         EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
         EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
@@ -192,19 +194,22 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     }
     std::sort(windows.begin(), windows.end());
     const double fifth = windows[windows.size() / 20];
-    for (int64_t piece = 1; piece * kPieceFrames * 1152 < static_cast<int64_t>(source.frames()); ++piece) {
+    for (int64_t piece = 1; (piece * kPieceFrames + kRunInFrames + 8) * 1152 < static_cast<int64_t>(source.frames()); ++piece) {
         SCOPED_TRACE("join " + std::to_string(piece));
-        const size_t join = static_cast<size_t>(piece * kPieceFrames * 1152 - 576) * 2;
+        const size_t join = static_cast<size_t>((piece * kPieceFrames + kRunInFrames) * 1152 - 576) * 2;
         for (size_t from = join - 2 * window; from < join + 4 * window; from += window / 2) {
             const double local = snr(source.samples, joined.facts.samples, from, from + window);
             EXPECT_GE(local, fifth) << "window at " << (static_cast<double>(from) - static_cast<double>(join)) / 88.2 << " ms";
         }
-        // Finer than the above: an encoder whose state has not settled when its kept frames begin
-        // costs about 1 dB over the next 150 ms (as with a run-in of 4 frames); two settled encoders
-        // differ by a tenth of that.
-        const size_t after = 3 * window;
-        EXPECT_NEAR(snr(source.samples, joined.facts.samples, join, join + after),
-                    snr(source.samples, single.facts.samples, join, join + after), 0.4);
+    }
+    // Finer than the above, and wherever the joins are: an encoder whose state has not settled when
+    // its kept frames begin costs about 1 dB over the next 150 ms (as with a run-in of 4 frames);
+    // settled encoders differ by a few tenths at most, and mostly not at all.
+    const size_t span = 3 * window;
+    for (size_t from = 0; from + span <= source.samples.size(); from += window / 2) {
+        const double loss = snr(source.samples, joined.facts.samples, from, from + span) -
+                            snr(source.samples, single.facts.samples, from, from + span);
+        ASSERT_GT(loss, -0.4) << "150 ms from " << static_cast<double>(from) / 88.2 << " ms";
     }
     EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
     EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");

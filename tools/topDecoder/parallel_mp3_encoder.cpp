@@ -13,13 +13,18 @@ extern "C" {
 namespace kesto::decoder {
 namespace {
 
-// About 20 s of audio a piece: its run-in and spares are 4 % more work.
-constexpr int64_t kPieceFrames = 768;
-// Frames encoded and dropped before a piece. The MDCT overlaps one frame, but LAME's psychoacoustic
-// and quantiser state takes longer to settle: with 8 frames the first 100 ms of a piece lost 1 to
-// 1.5 dB of SNR on tones with pink noise; from about 24 on, the frames after a join mostly come out
-// the same as the single encoder's.
-constexpr int64_t kRunInFrames = 24;
+// A piece's encoder starts every 784 frames (about 20 s at 44100 Hz). LAME pads a frame with a byte
+// now and then to keep a constant bit rate exact, by a rule that repeats every 49 frames at 11025,
+// 22050 and 44100 Hz, every 2 frames at 16000 and 32000 Hz and never differs at the other rates:
+// every encoder starting on a multiple of 98 frames pads the frames the single encoder pads. Its
+// frames then have the single encoder's sizes, which the bit reservoir and the rate control follow.
+constexpr int64_t kPieceFrames = 784;
+// Frames encoded and dropped before a piece's first kept frame. The MDCT overlaps one frame, but
+// LAME's psychoacoustic and quantiser state takes longer to settle: with 8 frames the first 100 ms
+// of a piece lost 1 to 1.5 dB of SNR on tones with pink noise; with 32, most joins are not even
+// audible in the samples (98 to 100 % of a file decodes exactly as the single encoder's) and the
+// rest differ for a few frames, by at most a few tenths of a dB.
+constexpr int64_t kRunInFrames = 32;
 // Frames a piece's encoder goes on past the piece; the join is the first of these places where the
 // next piece's frames fit after this piece's.
 constexpr int64_t kSpareFrames = 4;
@@ -121,9 +126,9 @@ Status ParallelMp3Encoder::openEncoder(bool reservoir, CodecContextPtr& encoder)
 ParallelMp3Encoder::Piece& ParallelMp3Encoder::addPiece(int64_t index)
 {
     auto piece = std::make_unique<Piece>();
-    piece->keptFrom = index * kPieceFrames;
-    piece->keptTo = piece->keptFrom + kPieceFrames;
-    piece->firstInput = std::max<int64_t>(0, piece->keptFrom - kRunInFrames);
+    piece->firstInput = index * kPieceFrames;
+    piece->keptFrom = index == 0 ? 0 : piece->firstInput + kRunInFrames;
+    piece->keptTo = (index + 1) * kPieceFrames + kRunInFrames;
     piece->inputLimit = piece->keptTo + kSpareFrames + kLookAheadFrames;
     Piece& added = *piece;
     {
@@ -143,7 +148,7 @@ Status ParallelMp3Encoder::push(FramePtr frame)
         }
     }
     const int64_t index = m_inputFrames;
-    if (index == std::max<int64_t>(0, m_nextPiece * kPieceFrames - kRunInFrames)) {
+    if (index == m_nextPiece * kPieceFrames) {
         // Whatever came in since the last wake-up goes to the encoders before this thread waits.
         m_changed.notify_all();
         while (m_pieces.size() > static_cast<size_t>(m_threads)) {
