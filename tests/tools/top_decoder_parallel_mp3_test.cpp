@@ -162,7 +162,8 @@ TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
             EXPECT_NEAR(joined.facts.frames(), row.samples, 576) << "the LAME header's delay and padding hold";
         }
         EXPECT_EQ(joined.facts.bitRate, single.facts.bitRate);
-        EXPECT_EQ(joined.facts.packetSizes.size(), single.facts.packetSizes.size());
+        // Every frame as large as the single encoder's: the pieces' encoders pad the same frames.
+        EXPECT_EQ(joined.facts.packetSizes, single.facts.packetSizes);
         if (row.onePiece) {
             EXPECT_TRUE(joined.facts.samples == single.facts.samples);
         }
