@@ -114,6 +114,27 @@ void writeMainDataBegin(const Mp3Header& header, uint8_t* frame, int begin)
     }
 }
 
+bool sameAudio(const Mp3Frame& first, const Mp3Frame& second)
+{
+    if (first.head.size() != second.head.size() || first.mainData != second.mainData) {
+        return false;
+    }
+    // Everything but main_data_begin, the side information's first 9 (MPEG-1) or 8 bits.
+    const size_t side = first.head.size() - static_cast<size_t>(first.header.sideInfoBytes);
+    for (size_t index = 0; index < first.head.size(); ++index) {
+        uint8_t mask = 0xFF;
+        if (index == side) {
+            mask = 0;
+        } else if (index == side + 1 && first.header.mpeg1) {
+            mask = 0x7F;
+        }
+        if ((first.head[index] & mask) != (second.head[index] & mask)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Mp3FrameReader::read(const uint8_t* bytes, size_t size, Mp3Frame& frame)
 {
     const auto header = parseMp3Header(bytes, size);

@@ -46,6 +46,10 @@ struct Mp3Frame {
     int back = 0;                   // the encoder's main_data_begin
 };
 
+// Whether two frames decode alike: the same header, side information and main data, wherever their
+// main data lies.
+bool sameAudio(const Mp3Frame& first, const Mp3Frame& second);
+
 // Takes one encoder's frames apart in order, keeping the last areas that later frames may borrow from.
 class Mp3FrameReader {
 public:

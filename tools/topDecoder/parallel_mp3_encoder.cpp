@@ -404,19 +404,31 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
     if (m_previous) {
         const Piece& previous = *m_previous;
         const int64_t lastJoin = std::min(m_joinedTo + kSpareFrames, end);
-        bool found = false;
-        for (int attempt = 0; attempt < 2 && !found; ++attempt) {
-            for (join = m_joinedTo; join <= lastJoin && !found; ++join) {
-                std::vector<const Mp3Frame*> frames;
-                for (int64_t index = m_joinedTo; index < join; ++index) {
-                    frames.push_back(frameOf(previous, index));
-                }
-                for (int64_t index = join; index < end; ++index) {
-                    frames.push_back(frameOf(piece, index));
-                }
-                found = m_repacker.fits(frames);
+        const auto fitsFrom = [&](int64_t at) {
+            std::vector<const Mp3Frame*> frames;
+            for (int64_t index = m_joinedTo; index < at; ++index) {
+                frames.push_back(frameOf(previous, index));
             }
-            if (!found && attempt == 0) {
+            for (int64_t index = at; index < end; ++index) {
+                frames.push_back(frameOf(piece, index));
+            }
+            return m_repacker.fits(frames);
+        };
+        std::optional<int64_t> chosen;
+        // Where both encoders made the same frame they have most likely come to the same state, and a
+        // join there changes nothing: such a place comes first, then the first place that fits.
+        for (int64_t at = m_joinedTo; at < lastJoin && !chosen; ++at) {
+            if (sameAudio(*frameOf(previous, at), *frameOf(piece, at)) && fitsFrom(at)) {
+                chosen = at;
+            }
+        }
+        for (int attempt = 0; attempt < 2 && !chosen; ++attempt) {
+            for (int64_t at = m_joinedTo; at <= lastJoin && !chosen; ++at) {
+                if (fitsFrom(at)) {
+                    chosen = at;
+                }
+            }
+            if (!chosen && attempt == 0) {
                 // No join fits: this piece again without the bit reservoir, whose frames fit anywhere.
                 piece.withoutReservoir = true;
                 ++m_withoutReservoir;
@@ -428,10 +440,10 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
                 }
             }
         }
-        if (!found) {
+        if (!chosen) {
             return fail("encode the audio", "the pieces of the audio do not join");
         }
-        --join;
+        join = *chosen;
         for (int64_t index = m_joinedTo; index < join; ++index) {
             m_repacker.append(*frameOf(previous, index), static_cast<uint64_t>(index));
             m_timings.push_back(previous.timings[static_cast<size_t>(index - previous.keptFrom)]);
