@@ -39,7 +39,8 @@ bool decode(const char* path, Audio& audio)
     if (avformat_open_input(&raw, path, nullptr, nullptr) < 0) {
         return false;
     }
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> input(raw, [](AVFormatContext* c) { avformat_close_input(&c); });
+    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> input(
+        raw, [](AVFormatContext* c) { avformat_close_input(&c); });
     if (avformat_find_stream_info(raw, nullptr) < 0) {
         return false;
     }
@@ -49,8 +50,8 @@ bool decode(const char* path, Audio& audio)
     }
     const AVCodecParameters* parameters = raw->streams[index]->codecpar;
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(avcodec_alloc_context3(codec),
-                                                                       [](AVCodecContext* c) { avcodec_free_context(&c); });
+    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
+        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
     avcodec_parameters_to_context(decoder.get(), parameters);
     decoder->pkt_timebase = raw->streams[index]->time_base;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
@@ -65,8 +66,9 @@ bool decode(const char* path, Audio& audio)
     const auto take = [&] {
         while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
             if (!resampler) {
-                swr_alloc_set_opts2(&resampler, &frame->ch_layout, AV_SAMPLE_FMT_FLT, frame->sample_rate, &frame->ch_layout,
-                                    static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+                swr_alloc_set_opts2(&resampler, &frame->ch_layout, AV_SAMPLE_FMT_FLT, frame->sample_rate,
+                                    &frame->ch_layout, static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
+                                    0, nullptr);
                 swr_init(resampler);
             }
             const size_t before = audio.samples.size();
@@ -122,13 +124,14 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "a file could not be decoded\n");
         return 1;
     }
-    std::printf("samples per channel: reference %zu, single %zu, joined %zu\n", reference.samples.size() / reference.channels,
-                single.samples.size() / single.channels, joined.samples.size() / joined.channels);
+    std::printf("samples per channel: reference %zu, single %zu, joined %zu\n",
+                reference.samples.size() / reference.channels, single.samples.size() / single.channels,
+                joined.samples.size() / joined.channels);
     const size_t all = reference.samples.size();
     const double wholeSingle = snr(reference.samples, single.samples, 0, all);
     const double wholeJoined = snr(reference.samples, joined.samples, 0, all);
-    std::printf("SNR over the whole file: single %.2f dB, joined %.2f dB, difference %+.2f dB\n", wholeSingle, wholeJoined,
-                wholeJoined - wholeSingle);
+    std::printf("SNR over the whole file: single %.2f dB, joined %.2f dB, difference %+.2f dB\n", wholeSingle,
+                wholeJoined, wholeJoined - wholeSingle);
 
     const size_t window = static_cast<size_t>(joined.rate / 20 * joined.channels);
     std::vector<double> windows;
@@ -152,17 +155,20 @@ int main(int argc, char* argv[])
                 singleThere = snr(reference.samples, single.samples, from, from + window);
             }
         }
-        worstLoss = std::min(worstLoss, snr(reference.samples, joined.samples, join, join + 3 * window) -
-                                            snr(reference.samples, single.samples, join, join + 3 * window));
+        worstLoss = std::min(worstLoss,
+                             snr(reference.samples, joined.samples, join, join + 3 * window)
+                                 - snr(reference.samples, single.samples, join, join + 3 * window));
     }
-    std::printf("50 ms windows of the joined file: 5th percentile %.2f dB; around the %d joins the worst is %.2f dB (%+.2f dB "
-                "above the 5th percentile; the single encoder has %.2f dB there)\n",
-                fifth, joins, joins ? worst : 0.0, joins ? worst - fifth : 0.0, singleThere);
+    std::printf(
+        "50 ms windows of the joined file: 5th percentile %.2f dB; around the %d joins the worst is %.2f dB (%+.2f dB "
+        "above the 5th percentile; the single encoder has %.2f dB there)\n",
+        fifth, joins, joins ? worst : 0.0, joins ? worst - fifth : 0.0, singleThere);
     std::printf("150 ms after a join against the single encoder there: at worst %+.2f dB\n", worstLoss);
     size_t same = 0;
     for (size_t index = 0; index < all && index < single.samples.size() && index < joined.samples.size(); ++index) {
         same += single.samples[index] == joined.samples[index] ? 1 : 0;
     }
-    std::printf("samples decoding exactly as the single encoder's: %.1f %%\n", all ? 100.0 * static_cast<double>(same) / static_cast<double>(all) : 0.0);
+    std::printf("samples decoding exactly as the single encoder's: %.1f %%\n",
+                all ? 100.0 * static_cast<double>(same) / static_cast<double>(all) : 0.0);
     return 0;
 }

@@ -82,7 +82,8 @@ protected:
         // Tones that swell and fade over pink noise: something like music, with an SNR that varies.
         const ToolRun made = makeMedia(
             {"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.15:duration=46:seed=7", "-f", "lavfi", "-i",
-             "aevalsrc=0.3*sin(2*PI*440*t)*(0.6+0.4*sin(2*PI*0.3*t))|0.25*sin(2*PI*660*t+1)*(0.6+0.4*cos(2*PI*0.2*t)):s=44100:d=46",
+             "aevalsrc=0.3*sin(2*PI*440*t)*(0.6+0.4*sin(2*PI*0.3*t))|0.25*sin(2*PI*660*t+1)*(0.6+0.4*cos(2*PI*0.2*t)):"
+             "s=44100:d=46",
              "-filter_complex", "[0]aresample=44100,pan=stereo|c0=c0|c1=c0[n];[n][1]amix=inputs=2:normalize=0", "-c:a",
              "pcm_s16le", file("music.wav")});
         ASSERT_TRUE(made.exitedWith(0)) << made.output;
@@ -98,10 +99,10 @@ protected:
     static Encoded encode(const std::string& source, const std::string& output, const std::string& threads,
                           const std::vector<std::string>& settings)
     {
-        std::vector<std::string> arguments{"-y", "-i", source};
+        std::vector<std::string> arguments {"-y", "-i", source};
         arguments.insert(arguments.end(), settings.begin(), settings.end());
         arguments.insert(arguments.end(), {"-acodec", "libmp3lame", "-qscale", "6", "-threads", threads, output});
-        Encoded encoded{runDecoder(arguments), {}};
+        Encoded encoded {runDecoder(arguments), {}};
         encoded.facts = inspectMedia(output);
         return encoded;
     }
@@ -116,10 +117,10 @@ struct LengthCase {
     int rate;
     int channels;
     std::string bitRate;
-    int64_t samples;                // of the source
+    int64_t samples;  // of the source
     std::vector<std::string> span;  // -ss/-t/-vol, when any
-    bool onePiece;                  // then the samples decode exactly as the single encoder's (after a
-                                    // join they mostly do too, but need not)
+    bool onePiece;  // then the samples decode exactly as the single encoder's (after a
+                    // join they mostly do too, but need not)
 };
 
 // The first piece's encoder runs a few frames past the piece, so audio that ends there needs no second;
@@ -128,7 +129,7 @@ struct LengthCase {
 TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
 {
     const auto frames = [](int rate, int64_t count) { return count * (rate >= 32000 ? 1152 : 576); };
-    const std::vector<LengthCase> cases{
+    const std::vector<LengthCase> cases {
         {"short", 44100, 2, "320k", 44100 * 3 + 17, {}, true},
         {"ends in the second piece's run-in", 22050, 1, "32k", frames(22050, kPieceFrames + 16), {}, true},
         {"at the piece boundary", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames), {}, true},
@@ -141,14 +142,16 @@ TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         const std::string source = file("source.wav");
-        const ToolRun made = makeMedia({"-i", file("music.wav"), "-af",
-                                        "aresample=" + std::to_string(row.rate) + ",atrim=end_sample=" + std::to_string(row.samples),
-                                        "-ac", std::to_string(row.channels), "-c:a", "pcm_s16le", source});
+        const ToolRun made =
+            makeMedia({"-i", file("music.wav"), "-af",
+                       "aresample=" + std::to_string(row.rate) + ",atrim=end_sample=" + std::to_string(row.samples),
+                       "-ac", std::to_string(row.channels), "-c:a", "pcm_s16le", source});
         ASSERT_TRUE(made.exitedWith(0)) << made.output;
         ASSERT_EQ(inspectMedia(source).frames(), row.samples);
 
         std::vector<std::string> settings = row.span;
-        settings.insert(settings.end(), {"-ac", std::to_string(row.channels), "-ar", std::to_string(row.rate), "-ab", row.bitRate});
+        settings.insert(settings.end(),
+                        {"-ac", std::to_string(row.channels), "-ar", std::to_string(row.rate), "-ab", row.bitRate});
         const Encoded single = encode(source, file("single.mp3"), "1", settings);
         const Encoded joined = encode(source, file("joined.mp3"), "3", settings);
         ASSERT_TRUE(single.run.exitedWith(0)) << single.run.output;
@@ -174,7 +177,7 @@ TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
 
 TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
 {
-    const std::vector<std::string> settings{"-ac", "2", "-ar", "44100", "-ab", "128k"};
+    const std::vector<std::string> settings {"-ac", "2", "-ar", "44100", "-ab", "128k"};
     const Encoded single = encode(file("music.wav"), file("single.mp3"), "1", settings);
     const Encoded joined = encode(file("music.wav"), file("joined.mp3"), "2", settings);
     ASSERT_TRUE(single.run.exitedWith(0)) << single.run.output;
@@ -195,12 +198,14 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     }
     std::sort(windows.begin(), windows.end());
     const double fifth = windows[windows.size() / 20];
-    for (int64_t piece = 1; (piece * kPieceFrames + kRunInFrames + 8) * 1152 < static_cast<int64_t>(source.frames()); ++piece) {
+    for (int64_t piece = 1; (piece * kPieceFrames + kRunInFrames + 8) * 1152 < static_cast<int64_t>(source.frames());
+         ++piece) {
         SCOPED_TRACE("join " + std::to_string(piece));
         const size_t join = static_cast<size_t>((piece * kPieceFrames + kRunInFrames) * 1152 - 576) * 2;
         for (size_t from = join - 2 * window; from < join + 4 * window; from += window / 2) {
             const double local = snr(source.samples, joined.facts.samples, from, from + window);
-            EXPECT_GE(local, fifth) << "window at " << (static_cast<double>(from) - static_cast<double>(join)) / 88.2 << " ms";
+            EXPECT_GE(local, fifth) << "window at " << (static_cast<double>(from) - static_cast<double>(join)) / 88.2
+                                    << " ms";
         }
     }
     // Finer than the above, and wherever the joins are: an encoder whose state has not settled when
@@ -208,8 +213,8 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     // settled encoders differ by a few tenths at most, and mostly not at all.
     const size_t span = 3 * window;
     for (size_t from = 0; from + span <= source.samples.size(); from += window / 2) {
-        const double loss = snr(source.samples, joined.facts.samples, from, from + span) -
-                            snr(source.samples, single.facts.samples, from, from + span);
+        const double loss = snr(source.samples, joined.facts.samples, from, from + span)
+            - snr(source.samples, single.facts.samples, from, from + span);
         ASSERT_GT(loss, -0.4) << "150 ms from " << static_cast<double>(from) / 88.2 << " ms";
     }
     EXPECT_EQ(decodeErrors(file("joined.mp3")), "");

@@ -6,16 +6,13 @@
 namespace kesto::decoder {
 namespace {
 
-constexpr std::array<int, 15> kMpeg1Rates{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-constexpr std::array<int, 15> kMpeg2Rates{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-constexpr std::array<int, 3> kSampleRates{44100, 48000, 32000};
+constexpr std::array<int, 15> kMpeg1Rates {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+constexpr std::array<int, 15> kMpeg2Rates {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+constexpr std::array<int, 3> kSampleRates {44100, 48000, 32000};
 
 class BitReader {
 public:
-    explicit BitReader(const uint8_t* bytes)
-        : m_bytes(bytes)
-    {
-    }
+    explicit BitReader(const uint8_t* bytes) : m_bytes(bytes) { }
     int read(int count)
     {
         int value = 0;
@@ -50,7 +47,7 @@ std::optional<Mp3Header> parseMp3Header(const uint8_t* bytes, size_t size)
         return std::nullopt;
     }
     const int version = (bytes[1] >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
-    const int layer = (bytes[1] >> 1) & 3;    // 1 layer III
+    const int layer = (bytes[1] >> 1) & 3;  // 1 layer III
     const int rateIndex = bytes[2] >> 4;
     const int sampleIndex = (bytes[2] >> 2) & 3;
     if (version == 1 || layer != 1 || rateIndex == 0 || rateIndex == 15 || sampleIndex == 3) {
@@ -80,7 +77,7 @@ Mp3MainData readMainData(const Mp3Header& header, const uint8_t* frame)
     if (header.mpeg1) {
         data.begin = side.read(9);
         side.read(header.channels == 1 ? 5 : 3);  // private bits
-        side.read(4 * header.channels);           // scfsi
+        side.read(4 * header.channels);  // scfsi
         granules = 2;
         restOfGranule = 59 - 12;
     } else {

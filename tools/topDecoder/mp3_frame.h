@@ -11,7 +11,7 @@ namespace kesto::decoder {
 // The fixed part of an MPEG audio layer III frame: its header, CRC and side information.
 struct Mp3Header {
     bool mpeg1 = false;  // MPEG-1; otherwise MPEG-2 or 2.5 (one granule, 8-bit main_data_begin)
-    bool crc = false;    // a CRC-16 follows the header
+    bool crc = false;  // a CRC-16 follows the header
     int channels = 0;
     int frameBytes = 0;
     int sideInfoBytes = 0;
@@ -41,9 +41,9 @@ void writeMainDataBegin(const Mp3Header& header, uint8_t* frame, int begin);
 // One encoded frame taken apart: its fixed part, and its main data wherever the bit reservoir had put it.
 struct Mp3Frame {
     Mp3Header header;
-    std::vector<uint8_t> head;      // header, CRC and side information as the encoder wrote them
+    std::vector<uint8_t> head;  // header, CRC and side information as the encoder wrote them
     std::vector<uint8_t> mainData;  // whole bytes; the last may hold a few bits that belong to nobody
-    int back = 0;                   // the encoder's main_data_begin
+    int back = 0;  // the encoder's main_data_begin
 };
 
 // Whether two frames decode alike: the same header, side information and main data, wherever their

@@ -35,7 +35,7 @@ private:
     struct Pending {
         Output output;
         int64_t areaStart = 0;  // in the stream of the frames' areas laid end to end
-        int areaOffset = 0;     // where the area begins in the frame's bytes
+        int areaOffset = 0;  // where the area begins in the frame's bytes
     };
 
     std::deque<Pending> m_pending;

@@ -44,14 +44,13 @@ Status encodeFailure(int code)
 
 ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, AVIOInterruptCB interrupt,
                                        std::function<void()> progress)
-    : m_writer(writer)
-    , m_model(writer.encoder())
-    , m_threads(std::max(threads, 1))
-    , m_interrupt(interrupt)
-    , m_progress(std::move(progress))
-    , m_packet(av_packet_alloc())
-{
-}
+    : m_writer(writer),
+      m_model(writer.encoder()),
+      m_threads(std::max(threads, 1)),
+      m_interrupt(interrupt),
+      m_progress(std::move(progress)),
+      m_packet(av_packet_alloc())
+{ }
 
 ParallelMp3Encoder::~ParallelMp3Encoder()
 {
@@ -67,8 +66,7 @@ ParallelMp3Encoder::~ParallelMp3Encoder()
 
 bool ParallelMp3Encoder::suits(const AVCodecContext* encoder)
 {
-    return encoder && encoder->codec && std::strcmp(encoder->codec->name, "libmp3lame") == 0 &&
-           encoder->frame_size > 0;
+    return encoder && encoder->codec && std::strcmp(encoder->codec->name, "libmp3lame") == 0 && encoder->frame_size > 0;
 }
 
 Status ParallelMp3Encoder::startWorkers()
@@ -281,7 +279,8 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
         const AVFrame* frame = nullptr;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stopping || piece.dropped || used < piece.input.size() || piece.inputClosed; });
+            m_changed.wait(
+                lock, [&] { return m_stopping || piece.dropped || used < piece.input.size() || piece.inputClosed; });
             if (m_stopping || piece.dropped) {
                 return std::nullopt;
             }
@@ -305,8 +304,8 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
     return takePackets(encoder.get(), packet.get(), piece, reader, outputIndex);
 }
 
-Status ParallelMp3Encoder::takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece,
-                                       Mp3FrameReader& reader, int64_t& outputIndex)
+Status ParallelMp3Encoder::takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
+                                       int64_t& outputIndex)
 {
     while (true) {
         const int result = avcodec_receive_packet(encoder, packet);
@@ -394,8 +393,12 @@ Status ParallelMp3Encoder::waitFor(std::unique_lock<std::mutex>& lock, Predicate
 
 Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
 {
-    const auto frameOf = [](const Piece& owner, int64_t index) { return &owner.frames[static_cast<size_t>(index - owner.keptFrom)]; };
-    const auto available = [](const Piece& owner) { return owner.keptFrom + static_cast<int64_t>(owner.frames.size()); };
+    const auto frameOf = [](const Piece& owner, int64_t index) {
+        return &owner.frames[static_cast<size_t>(index - owner.keptFrom)];
+    };
+    const auto available = [](const Piece& owner) {
+        return owner.keptFrom + static_cast<int64_t>(owner.frames.size());
+    };
     const int64_t end = last ? available(piece) : piece.keptTo;
     if (available(piece) < (last ? piece.keptFrom : piece.keptTo + kSpareFrames)) {
         return fail("encode the audio", "a piece of the audio came out short");

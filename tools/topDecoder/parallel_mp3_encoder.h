@@ -50,12 +50,12 @@ private:
         int64_t pts = 0;
         int64_t duration = 0;
         bool hasSkip = false;
-        std::array<uint8_t, 10> skip{};
+        std::array<uint8_t, 10> skip {};
     };
     struct Piece {
         int64_t firstInput = 0;  // frame index where the run-in starts
-        int64_t keptFrom = 0;    // the first frame this piece may give to the joined stream
-        int64_t keptTo = 0;      // the frames from here on are spares
+        int64_t keptFrom = 0;  // the first frame this piece may give to the joined stream
+        int64_t keptTo = 0;  // the frames from here on are spares
         int64_t inputLimit = 0;  // input frames [firstInput, inputLimit) feed the piece
         bool withoutReservoir = false;
         // Guarded by m_mutex.
@@ -99,9 +99,9 @@ private:
     // The joining side (the calling thread).
     int64_t m_inputFrames = 0;
     int64_t m_inputSamples = 0;
-    Piece* m_last = nullptr;            // once the end is known: the piece that runs to it
+    Piece* m_last = nullptr;  // once the end is known: the piece that runs to it
     std::unique_ptr<Piece> m_previous;  // the last piece joined; its spares wait for the next one
-    int64_t m_joinedTo = 0;             // frames laid out so far
+    int64_t m_joinedTo = 0;  // frames laid out so far
     Mp3Repacker m_repacker;
     std::deque<Timing> m_timings;  // of the frames in the repacker, in order
     PacketPtr m_packet;
