@@ -238,6 +238,7 @@ void ParallelMp3Encoder::work()
 {
     while (true) {
         Piece* piece = nullptr;
+        bool dropped = false;
         {
             std::unique_lock lock(m_mutex);
             const auto unclaimed = [this] {
@@ -249,8 +250,9 @@ void ParallelMp3Encoder::work()
             }
             piece = unclaimed()->get();
             piece->claimed = true;
+            dropped = piece->dropped;
         }
-        Status failure = piece->dropped ? std::nullopt : encodePiece(*piece);
+        Status failure = dropped ? std::nullopt : encodePiece(*piece);
         {
             std::lock_guard lock(m_mutex);
             piece->failure = std::move(failure);
