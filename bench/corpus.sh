@@ -5,9 +5,11 @@
 cache=${KESTO_BENCH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kesto-bench}
 mkdir -p "$cache"
 
+# KESTO_BENCH_SOURCES (names separated by spaces) limits the corpus to those files.
 make_source() {
   local name=$1; shift
   [[ -s "$cache/$name" ]] && return
+  [[ -n "${KESTO_BENCH_SOURCES:-}" && " $KESTO_BENCH_SOURCES " != *" $name "* ]] && return
   echo "making $name ..." >&2
   ffmpeg -nostdin -v error -y "$@" "$cache/$name.part.${name##*.}"
   mv "$cache/$name.part.${name##*.}" "$cache/$name"

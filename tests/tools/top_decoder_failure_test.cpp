@@ -255,6 +255,7 @@ TEST_F(TopDecoderFailure, BadArgumentsGiveUsage)
         {"kesto-tool", "-y", "-i", file("good.flv"), "-t", "ten", m_out + "/a.mp3"},
         {"kesto-tool", "-y", "-i", file("good.flv"), "-vol", "-5", m_out + "/a.mp3"},
         {"kesto-tool", "-y", "-i", file("good.flv"), "-ab", "fast", m_out + "/a.mp3"},
+        {"kesto-tool", "-y", "-i", file("good.flv"), "-threads", "-1", m_out + "/a.mp3"},
         {"kesto-tool", "-y", "-i", file("good.flv"), "-frobnicate", m_out + "/a.mp3"},
         {"kesto-tool", "-y", "-i", file("good.flv"), "-copy", "always", m_out + "/a.mp3"},
         {"kesto-tool", "-y", "-i", file("good.flv")},

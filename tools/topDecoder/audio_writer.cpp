@@ -278,19 +278,24 @@ Status AudioWriter::encodeFrame(const AVFrame* frame)
         if (result < 0) {
             return fail("encode the audio", errorText(result));
         }
-        m_packet->stream_index = m_stream->index;
-        av_packet_rescale_ts(m_packet.get(), m_encoder->time_base, m_stream->time_base);
-        m_audioBytes += m_packet->size;
-        result = av_interleaved_write_frame(m_output.get(), m_packet.get());
-        if (result < 0) {
-            return fail("write the output", errorText(result));
+        if (auto failure = writePacket(m_packet.get())) {
+            return failure;
         }
     }
 }
 
-Status AudioWriter::finish()
+Status AudioWriter::writePacket(AVPacket* packet)
 {
-    if (auto failure = encodeFrame(nullptr)) {
+    packet->stream_index = m_stream->index;
+    av_packet_rescale_ts(packet, m_encoder->time_base, m_stream->time_base);
+    m_audioBytes += packet->size;
+    const int result = av_interleaved_write_frame(m_output.get(), packet);
+    return result < 0 ? fail("write the output", errorText(result)) : std::nullopt;
+}
+
+Status AudioWriter::finish(bool flushEncoder)
+{
+    if (auto failure = flushEncoder ? encodeFrame(nullptr) : std::nullopt) {
         return failure;
     }
     int result = av_write_trailer(m_output.get());

@@ -33,8 +33,13 @@ public:
 
     // On the encoding side: encodes and writes one frame.
     Status encode(const AVFrame* frame);
-    // Flushes the encoder, writes the trailer and closes the file.
-    Status finish();
+    // Writes a packet encoded elsewhere with the same settings, its times in the encoder's time base.
+    Status writePacket(AVPacket* packet);
+    // How much of the audio the packets written so far hold, for the progress.
+    void setSamplesWritten(int64_t samples) { m_samplesEncoded = samples; }
+
+    // Flushes the encoder (unless its packets came from elsewhere), writes the trailer and closes the file.
+    Status finish(bool flushEncoder = true);
 
     double secondsWritten() const;
     int64_t fileBytes() const;

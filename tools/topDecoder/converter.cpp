@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "converter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <sched.h>
 #include <thread>
 
 namespace kesto::decoder {
@@ -21,14 +23,23 @@ std::string secondsText(int64_t microseconds)
     return text;
 }
 
+int processorCount()
+{
+    cpu_set_t usable;
+    if (sched_getaffinity(0, sizeof usable, &usable) == 0) {
+        return std::max(CPU_COUNT(&usable), 1);
+    }
+    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
 }  // namespace
 
 Converter::Converter(const Options& options, Console& console, AVIOInterruptCB interrupt)
     : m_options(options)
+    , m_interrupt(interrupt)
     , m_console(console)
     , m_reader(interrupt)
     , m_cutter(options.start, options.length)
-    , m_interrupt(interrupt)
 {
 }
 
@@ -108,6 +119,12 @@ Status Converter::prepareOutput(const std::string& note)
     }
     m_console.printOutput(m_writer.context(), m_writer.encoder());
     m_console.printNote(note);
+    const int threads = m_options.threads > 0 ? m_options.threads : processorCount();
+    if (threads > 1 && ParallelMp3Encoder::suits(m_writer.encoder())) {
+        m_parallel = std::make_unique<ParallelMp3Encoder>(m_writer, threads, m_interrupt, [this] {
+            m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), false);
+        });
+    }
     return std::nullopt;
 }
 
@@ -182,7 +199,7 @@ Status Converter::queueFrames(FrameQueue& queue, bool last)
 Status Converter::encodeQueue(FrameQueue& queue)
 {
     while (FramePtr frame = queue.pop()) {
-        if (auto failure = m_writer.encode(frame.get())) {
+        if (auto failure = m_parallel ? m_parallel->push(std::move(frame)) : m_writer.encode(frame.get())) {
             return failure;
         }
         m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), false);
@@ -223,7 +240,16 @@ Status Converter::checkSpanComplete()
 
 Status Converter::finishOutput()
 {
-    if (auto failure = m_writer.finish()) {
+    if (m_parallel) {
+        if (auto failure = m_parallel->finish()) {
+            return failure;
+        }
+        if (const int without = m_parallel->piecesWithoutReservoir()) {
+            m_console.printNote("[mp3] " + std::to_string(without) + " of " + std::to_string(m_parallel->pieces()) +
+                                " pieces encoded without the bit reservoir");
+        }
+    }
+    if (auto failure = m_writer.finish(!m_parallel)) {
         return failure;
     }
     if (auto failure = m_file.commit()) {

@@ -6,10 +6,13 @@
 #include "frame_queue.h"
 #include "options.h"
 #include "output_file.h"
+#include "parallel_mp3_encoder.h"
 #include "sample_converter.h"
 #include "source_reader.h"
 #include "span_cutter.h"
 #include "stream_copier.h"
+
+#include <memory>
 
 namespace kesto::decoder {
 
@@ -35,13 +38,14 @@ private:
     Status finishOutput();
 
     const Options& m_options;
+    AVIOInterruptCB m_interrupt;
     Console& m_console;
     SourceReader m_reader;
     SpanCutter m_cutter;
     SampleConverter m_samples;
     AudioWriter m_writer;
     OutputFile m_file;
-    AVIOInterruptCB m_interrupt;
+    std::unique_ptr<ParallelMp3Encoder> m_parallel;  // MP3 on several encoders at once
 };
 
 }  // namespace kesto::decoder

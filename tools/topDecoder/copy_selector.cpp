@@ -28,13 +28,13 @@ CopySelector::CopySelector(const AVStream* stream, SpanCutter& cutter, int64_t s
 std::optional<std::string> CopySelector::checkMp3(Held& held)
 {
     const AVPacket& packet = *held.packet;
-    const auto frame = parseMp3Frame(packet.data, static_cast<size_t>(packet.size));
-    if (!frame || frame->bytes != packet.size) {
+    const auto frame = parseMp3Header(packet.data, static_cast<size_t>(packet.size));
+    if (!frame || frame->frameBytes != packet.size || !crcHolds(*frame, packet.data)) {
         return "the source has damaged frames";
     }
     if (!m_format) {
         m_format = frame;
-    } else if (frame->version != m_format->version || frame->sampleRate != m_format->sampleRate
+    } else if (frame->mpeg1 != m_format->mpeg1 || frame->sampleRate != m_format->sampleRate
                || frame->channels != m_format->channels) {
         return "the source changes its format";
     }
@@ -45,14 +45,15 @@ std::optional<std::string> CopySelector::checkMp3(Held& held)
         return "the source's bit rate is not the one asked for";
     }
     // A frame's main data begins after the previous frame's ends and ends within its own frame.
+    const Mp3MainData mainData = readMainData(*frame, packet.data);
     held.areaStart = m_areaBytes;
-    held.dataStart = m_areaBytes - frame->mainDataBegin;
+    held.dataStart = m_areaBytes - mainData.begin;
     if ((m_dataEnd && held.dataStart < *m_dataEnd)
-        || held.dataStart + frame->mainDataBytes > m_areaBytes + frame->mainAreaBytes()) {
+        || held.dataStart + mainData.bytes() > m_areaBytes + frame->areaBytes()) {
         return "the source has damaged frames";
     }
-    m_dataEnd = held.dataStart + frame->mainDataBytes;
-    m_areaBytes += frame->mainAreaBytes();
+    m_dataEnd = held.dataStart + mainData.bytes();
+    m_areaBytes += frame->areaBytes();
     held.frame = frame;
     return std::nullopt;
 }
@@ -68,7 +69,7 @@ std::optional<std::string> CopySelector::take(PacketPtr packet, std::optional<in
         if (auto why = checkMp3(held)) {
             return why;
         }
-        held.samples = held.frame->samples;
+        held.samples = held.frame->samples();
     } else {
         const int frameSize = m_stream->codecpar->frame_size;
         held.samples = frameSize > 0 ? frameSize : 1024;

@@ -48,7 +48,7 @@ private:
     struct Held {
         PacketPtr packet;
         int samples = 0;
-        std::optional<Mp3Frame> frame;
+        std::optional<Mp3Header> frame;
         int64_t areaStart = 0;  // where the frame's main data area lies in the stream's main data
         int64_t dataStart = 0;  // where its main data begins
     };
@@ -61,7 +61,7 @@ private:
     int64_t m_start;
     int64_t m_bitRate;
     bool m_mp3;
-    std::optional<Mp3Frame> m_format;  // the first frame's
+    std::optional<Mp3Header> m_format;  // the first frame's
     int64_t m_areaBytes = 0;
     std::optional<int64_t> m_dataEnd;
     std::deque<Held> m_before;  // packets before the span, the last few

@@ -1,98 +1,178 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mp3_frame.h"
 
+#include <array>
+
 namespace kesto::decoder {
 namespace {
 
-constexpr int kMpeg1Rates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-constexpr int kMpeg2Rates[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-constexpr int kSampleRates[] = {44100, 48000, 32000};
+constexpr std::array<int, 15> kMpeg1Rates {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+constexpr std::array<int, 15> kMpeg2Rates {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+constexpr std::array<int, 3> kSampleRates {44100, 48000, 32000};
 
 class BitReader {
 public:
-    BitReader(const uint8_t* data, size_t bitOffset) : m_data(data), m_position(bitOffset) { }
-    int read(int bits)
+    explicit BitReader(const uint8_t* bytes) : m_bytes(bytes) { }
+    int read(int count)
     {
         int value = 0;
-        for (int bit = 0; bit < bits; ++bit, ++m_position) {
-            value = (value << 1) | ((m_data[m_position / 8] >> (7 - m_position % 8)) & 1);
+        for (int bit = 0; bit < count; ++bit, ++m_position) {
+            value = (value << 1) | ((m_bytes[m_position / 8] >> (7 - m_position % 8)) & 1);
         }
         return value;
     }
-    void skip(int bits) { m_position += static_cast<size_t>(bits); }
 
 private:
-    const uint8_t* m_data;
-    size_t m_position;
+    const uint8_t* m_bytes;
+    int m_position = 0;
 };
 
-// CRC-16 with the polynomial 0x8005, as layer III computes it over the header's last two bytes and
-// the side information.
-uint16_t frameCrc(const uint8_t* data, const Mp3Frame& frame)
+// CRC-16 with the polynomial 0x8005, starting from all ones, most significant bit first.
+uint16_t crc16(uint16_t crc, const uint8_t* bytes, int count)
 {
-    uint16_t crc = 0xffff;
-    const auto feed = [&crc](uint8_t byte) {
-        for (int bit = 7; bit >= 0; --bit) {
-            const bool top = ((crc >> 15) ^ (byte >> bit)) & 1;
-            crc = static_cast<uint16_t>(crc << 1);
-            if (top) {
-                crc ^= 0x8005;
-            }
+    for (int index = 0; index < count; ++index) {
+        crc ^= static_cast<uint16_t>(bytes[index] << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x8005) : static_cast<uint16_t>(crc << 1);
         }
-    };
-    feed(data[2]);
-    feed(data[3]);
-    for (int index = 0; index < frame.sideInfoBytes; ++index) {
-        feed(data[6 + index]);
     }
     return crc;
 }
 
 }  // namespace
 
-std::optional<Mp3Frame> parseMp3Frame(const uint8_t* data, size_t size)
+std::optional<Mp3Header> parseMp3Header(const uint8_t* bytes, size_t size)
 {
-    if (size < 4 || data[0] != 0xff || (data[1] & 0xe0) != 0xe0) {
+    if (size < 4 || bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0) {
         return std::nullopt;
     }
-    const int versionBits = (data[1] >> 3) & 3;
-    const int layerBits = (data[1] >> 1) & 3;
-    const int rateIndex = data[2] >> 4;
-    const int sampleRateIndex = (data[2] >> 2) & 3;
-    if (versionBits == 1 || layerBits != 1 || rateIndex == 0 || rateIndex == 15 || sampleRateIndex == 3) {
-        return std::nullopt;  // reserved version, not layer III, free format or a bad index
-    }
-    Mp3Frame frame;
-    frame.version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
-    const bool mpeg1 = frame.version == 1;
-    frame.bitRate = (mpeg1 ? kMpeg1Rates : kMpeg2Rates)[rateIndex] * 1000;
-    frame.sampleRate = kSampleRates[sampleRateIndex] / (mpeg1 ? 1 : frame.version == 2 ? 2 : 4);
-    frame.channels = (data[3] >> 6) == 3 ? 1 : 2;
-    frame.samples = mpeg1 ? 1152 : 576;
-    frame.protectedByCrc = (data[1] & 1) == 0;
-    const int padding = (data[2] >> 1) & 1;
-    frame.bytes = (mpeg1 ? 144 : 72) * frame.bitRate / frame.sampleRate + padding;
-    frame.sideInfoBytes = mpeg1 ? (frame.channels == 1 ? 17 : 32) : (frame.channels == 1 ? 9 : 17);
-    if (static_cast<size_t>(frame.bytes) > size || frame.mainAreaBytes() < 0) {
+    const int version = (bytes[1] >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+    const int layer = (bytes[1] >> 1) & 3;  // 1 layer III
+    const int rateIndex = bytes[2] >> 4;
+    const int sampleIndex = (bytes[2] >> 2) & 3;
+    if (version == 1 || layer != 1 || rateIndex == 0 || rateIndex == 15 || sampleIndex == 3) {
         return std::nullopt;
     }
-    if (frame.protectedByCrc && frameCrc(data, frame) != ((data[4] << 8) | data[5])) {
+    Mp3Header header;
+    header.mpeg1 = version == 3;
+    header.crc = (bytes[1] & 1) == 0;
+    header.channels = (bytes[3] >> 6) == 3 ? 1 : 2;
+    header.sampleRate = kSampleRates[static_cast<size_t>(sampleIndex)] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    header.bitRate = (header.mpeg1 ? kMpeg1Rates : kMpeg2Rates)[static_cast<size_t>(rateIndex)] * 1000;
+    const int padding = (bytes[2] >> 1) & 1;
+    header.frameBytes = (header.mpeg1 ? 144 : 72) * header.bitRate / header.sampleRate + padding;
+    header.sideInfoBytes = header.mpeg1 ? (header.channels == 1 ? 17 : 32) : (header.channels == 1 ? 9 : 17);
+    if (header.areaBytes() < 0) {
         return std::nullopt;
     }
+    return header;
+}
 
-    BitReader side(data, static_cast<size_t>(frame.headerBytes()) * 8);
-    frame.mainDataBegin = side.read(mpeg1 ? 9 : 8);
-    side.skip(mpeg1 ? (frame.channels == 1 ? 5 : 3) + 4 * frame.channels : frame.channels);
-    const int granules = mpeg1 ? 2 : 1;
-    int bits = 0;
+Mp3MainData readMainData(const Mp3Header& header, const uint8_t* frame)
+{
+    BitReader side(frame + header.headBytes() - header.sideInfoBytes);
+    Mp3MainData data;
+    int granules = 1;
+    int restOfGranule = 0;  // the bits of a granule's channel after part2_3_length
+    if (header.mpeg1) {
+        data.begin = side.read(9);
+        side.read(header.channels == 1 ? 5 : 3);  // private bits
+        side.read(4 * header.channels);  // scfsi
+        granules = 2;
+        restOfGranule = 59 - 12;
+    } else {
+        data.begin = side.read(8);
+        side.read(header.channels == 1 ? 1 : 2);
+        restOfGranule = 63 - 12;
+    }
     for (int granule = 0; granule < granules; ++granule) {
-        for (int channel = 0; channel < frame.channels; ++channel) {
-            bits += side.read(12);
-            side.skip(mpeg1 ? 47 : 51);
+        for (int channel = 0; channel < header.channels; ++channel) {
+            data.bits += side.read(12);
+            side.read(restOfGranule);
         }
     }
-    frame.mainDataBytes = (bits + 7) / 8;
-    return frame;
+    return data;
+}
+
+namespace {
+
+// Covers the header's last two bytes and the side information.
+uint16_t frameCrc(const Mp3Header& header, const uint8_t* frame)
+{
+    return crc16(crc16(0xFFFF, frame + 2, 2), frame + header.headBytes() - header.sideInfoBytes, header.sideInfoBytes);
+}
+
+}  // namespace
+
+bool crcHolds(const Mp3Header& header, const uint8_t* frame)
+{
+    return !header.crc || frameCrc(header, frame) == ((frame[4] << 8) | frame[5]);
+}
+
+void writeMainDataBegin(const Mp3Header& header, uint8_t* frame, int begin)
+{
+    uint8_t* side = frame + header.headBytes() - header.sideInfoBytes;
+    if (header.mpeg1) {
+        side[0] = static_cast<uint8_t>(begin >> 1);
+        side[1] = static_cast<uint8_t>((side[1] & 0x7F) | ((begin & 1) << 7));
+    } else {
+        side[0] = static_cast<uint8_t>(begin);
+    }
+    if (header.crc) {
+        const uint16_t crc = frameCrc(header, frame);
+        frame[4] = static_cast<uint8_t>(crc >> 8);
+        frame[5] = static_cast<uint8_t>(crc & 0xFF);
+    }
+}
+
+bool sameAudio(const Mp3Frame& first, const Mp3Frame& second)
+{
+    if (first.head.size() != second.head.size() || first.mainData != second.mainData) {
+        return false;
+    }
+    // Everything but main_data_begin, the side information's first 9 (MPEG-1) or 8 bits.
+    const size_t side = first.head.size() - static_cast<size_t>(first.header.sideInfoBytes);
+    for (size_t index = 0; index < first.head.size(); ++index) {
+        uint8_t mask = 0xFF;
+        if (index == side) {
+            mask = 0;
+        } else if (index == side + 1 && first.header.mpeg1) {
+            mask = 0x7F;
+        }
+        if ((first.head[index] & mask) != (second.head[index] & mask)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Mp3FrameReader::read(const uint8_t* bytes, size_t size, Mp3Frame& frame)
+{
+    const auto header = parseMp3Header(bytes, size);
+    if (!header || static_cast<size_t>(header->frameBytes) != size) {
+        return false;
+    }
+    const Mp3MainData data = readMainData(*header, bytes);
+    const size_t before = m_reservoir.size();
+    if (static_cast<size_t>(data.begin) > before) {
+        return false;
+    }
+    m_reservoir.insert(m_reservoir.end(), bytes + header->headBytes(), bytes + size);
+    const size_t start = before - static_cast<size_t>(data.begin);
+    if (start + static_cast<size_t>(data.bytes()) > m_reservoir.size()) {
+        return false;
+    }
+    frame.header = *header;
+    frame.head.assign(bytes, bytes + header->headBytes());
+    frame.mainData.assign(m_reservoir.begin() + static_cast<long>(start),
+                          m_reservoir.begin() + static_cast<long>(start) + data.bytes());
+    frame.back = data.begin;
+    // Later frames reach back at most this far.
+    const size_t keep = static_cast<size_t>(header->maxBackPointer());
+    if (m_reservoir.size() > 8 * keep) {
+        m_reservoir.erase(m_reservoir.begin(), m_reservoir.end() - static_cast<long>(keep));
+    }
+    return true;
 }
 
 }  // namespace kesto::decoder

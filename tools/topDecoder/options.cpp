@@ -11,7 +11,7 @@
 namespace kesto::decoder {
 namespace {
 
-constexpr std::array kValueOptions{"-i", "-ss", "-t", "-acodec", "-ac", "-ar", "-ab", "-qscale", "-vol", "-copy"};
+constexpr std::array kValueOptions{"-i", "-ss", "-t", "-acodec", "-ac", "-ar", "-ab", "-qscale", "-vol", "-copy", "-threads"};
 
 bool isValueOption(std::string_view argument)
 {
@@ -203,6 +203,12 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
                 return UsageError{"-copy takes never or auto"};
             }
             options.copy = value != "never";
+        } else if (argument == "-threads") {
+            const auto threads = value.empty() ? std::optional<int>(0) : parseWhole<int>(value);
+            if (!threads || *threads < 0 || *threads > 256) {
+                return UsageError{"-threads needs a number of encoders from 1 (0: one per processor)"};
+            }
+            options.threads = *threads;
         }
     }
     if (!haveSource) {
@@ -217,12 +223,14 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
 const char* usageText()
 {
     return "Usage: topDecoder kesto-tool [-y] [-reserved] -i SOURCE [-ss START] [-t LENGTH] [-acodec ENCODER]\n"
-           "                  [-ac CHANNELS] [-ar RATE] [-ab BITRATE] [-qscale N] [-vol PERCENT] [-copy never] OUTPUT\n"
+           "                  [-ac CHANNELS] [-ar RATE] [-ab BITRATE] [-qscale N] [-vol PERCENT] [-copy never]\n"
+           "                  [-threads N] OUTPUT\n"
            "  Extracts the first audio stream of SOURCE into OUTPUT; the output's extension names the format.\n"
            "  START and LENGTH: hh:mm:ss or seconds. BITRATE: 128k. PERCENT: 100 leaves the volume as it is.\n"
            "  -qscale: the encoder's speed/quality trade-off where it has one (0 best .. 9 fastest for MP3).\n"
            "  Audio that already is what was asked is copied, not re-encoded; -copy never re-encodes it.\n"
-           "  -reserved: OUTPUT is an empty file the caller made to reserve the name; only that file is replaced.\n";
+           "  -reserved: OUTPUT is an empty file the caller made to reserve the name; only that file is replaced.\n"
+           "  -threads: MP3 encoders working at once on consecutive pieces (default: one per processor; 1: one).\n";
 }
 
 }  // namespace kesto::decoder

@@ -24,6 +24,7 @@ struct Options {
     std::optional<int> quality;     // -qscale: the encoder's speed/quality trade-off where it has one
     int volume = 100;               // percent of the source's amplitude
     bool copy = true;               // -copy never: always decode and encode, even audio that could be copied
+    int threads = 0;                // MP3 encoders working at once; 0: one per processor
 };
 
 struct UsageError {

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// topDecoder encoding MP3 on several LAME encoders at once: the joined stream has exactly the samples
+// of the single encoder's, decodes without an error, passes mp3val, and its joins cost no quality.
+#include "media_facts.h"
+#include "tool_process.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace kesto::test;
+
+namespace {
+
+// How topDecoder cuts the audio: an encoder starts every 784 frames, keeps its frames from 32 frames
+// on (the first piece's from the start) and runs 4 spare frames and 3 for LAME's look-ahead past the
+// next piece's first kept frame.
+constexpr int64_t kPieceFrames = 784;
+constexpr int64_t kRunInFrames = 32;
+
+struct Encoded {
+    ToolRun run;
+    MediaFacts facts;
+};
+
+// The decoder's complaints about a file: empty when it decodes cleanly.
+std::string decodeErrors(const std::string& path)
+{
+    return runTool("/usr/bin/ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-f", "null", "-"}).output;
+}
+
+// mp3val's warnings and errors about a file: empty when it is clean.
+std::string mp3valComplaints(const std::string& path)
+{
+    const ToolRun run = runTool("/usr/bin/mp3val", {path});
+    if (!run.exitedWith(0)) {
+        return "mp3val failed: " + run.output;
+    }
+    std::string complaints;
+    static const std::regex complaint("(WARNING|ERROR)[^\n]*");
+    for (std::sregex_iterator match(run.output.begin(), run.output.end(), complaint), end; match != end; ++match) {
+        complaints += match->str() + "\n";
+    }
+    return complaints;
+}
+
+// The Info header's frame count and its LAME tag's encoder delay and end padding (the 3 bytes 141
+// on from "Info"), as hex; empty when the file has no Info header.
+std::string infoHeaderCounts(const std::string& path)
+{
+    const std::string bytes = readFile(path).substr(0, 4096);
+    const auto info = bytes.find("Info");
+    if (info == std::string::npos || info + 144 > bytes.size()) {
+        return "";
+    }
+    std::string hex;
+    for (size_t index : {8, 9, 10, 11, 141, 142, 143}) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(bytes[info + index]));
+        hex += digits;
+    }
+    return hex;
+}
+
+// Signal to noise of `coded` against `source` over samples [from, to), in dB (both interleaved, aligned).
+double snr(const std::vector<double>& source, const std::vector<double>& coded, size_t from, size_t to)
+{
+    double signal = 0;
+    double noise = 0;
+    for (size_t index = from; index < to && index < source.size() && index < coded.size(); ++index) {
+        signal += source[index] * source[index];
+        noise += (coded[index] - source[index]) * (coded[index] - source[index]);
+    }
+    return noise > 0 ? 10 * std::log10(signal / noise) : 200.0;
+}
+
+class TopDecoderParallelMp3 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_media = new MediaFolder;
+        // Tones that swell and fade over pink noise: something like music, with an SNR that varies.
+        const ToolRun made = makeMedia(
+            {"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.15:duration=46:seed=7", "-f", "lavfi", "-i",
+             "aevalsrc=0.3*sin(2*PI*440*t)*(0.6+0.4*sin(2*PI*0.3*t))|0.25*sin(2*PI*660*t+1)*(0.6+0.4*cos(2*PI*0.2*t)):"
+             "s=44100:d=46",
+             "-filter_complex", "[0]aresample=44100,pan=stereo|c0=c0|c1=c0[n];[n][1]amix=inputs=2:normalize=0", "-c:a",
+             "pcm_s16le", file("music.wav")});
+        ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+
+    static std::string file(const std::string& name) { return s_media->file(name); }
+
+    static Encoded encode(const std::string& source, const std::string& output, const std::string& threads,
+                          const std::vector<std::string>& settings)
+    {
+        std::vector<std::string> arguments {"-y", "-i", source};
+        arguments.insert(arguments.end(), settings.begin(), settings.end());
+        arguments.insert(arguments.end(), {"-acodec", "libmp3lame", "-qscale", "6", "-threads", threads, output});
+        Encoded encoded {runDecoder(arguments), {}};
+        encoded.facts = inspectMedia(output);
+        return encoded;
+    }
+
+    static MediaFolder* s_media;
+};
+
+MediaFolder* TopDecoderParallelMp3::s_media = nullptr;
+
+struct LengthCase {
+    std::string name;
+    int rate;
+    int channels;
+    std::string bitRate;
+    int64_t samples;  // of the source
+    std::vector<std::string> span;  // -ss/-t/-vol, when any
+    bool onePiece;  // then the samples decode exactly as the single encoder's (after a
+                    // join they mostly do too, but need not)
+};
+
+// The first piece's encoder runs a few frames past the piece, so audio that ends there needs no second;
+// the second, started when the first one's frames run out, is dropped.
+
+TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
+{
+    const auto frames = [](int rate, int64_t count) { return count * (rate >= 32000 ? 1152 : 576); };
+    const std::vector<LengthCase> cases {
+        {"short", 44100, 2, "320k", 44100 * 3 + 17, {}, true},
+        {"ends in the second piece's run-in", 22050, 1, "32k", frames(22050, kPieceFrames + 16), {}, true},
+        {"at the piece boundary", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames), {}, true},
+        {"inside the spares", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames + 2) + 7, {}, true},
+        {"just past the spares", 22050, 2, "32k", frames(22050, kPieceFrames + kRunInFrames + 8) + 300, {}, false},
+        {"several pieces", 44100, 2, "320k", 44100 * 46, {}, false},
+        {"span and volume", 44100, 1, "128k", 44100 * 46, {"-ss", "3.3", "-t", "41.7", "-vol", "150"}, false},
+        {"mono, 22050 Hz, several pieces", 22050, 1, "32k", 22050 * 46, {}, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string source = file("source.wav");
+        const ToolRun made =
+            makeMedia({"-i", file("music.wav"), "-af",
+                       "aresample=" + std::to_string(row.rate) + ",atrim=end_sample=" + std::to_string(row.samples),
+                       "-ac", std::to_string(row.channels), "-c:a", "pcm_s16le", source});
+        ASSERT_TRUE(made.exitedWith(0)) << made.output;
+        ASSERT_EQ(inspectMedia(source).frames(), row.samples);
+
+        std::vector<std::string> settings = row.span;
+        settings.insert(settings.end(),
+                        {"-ac", std::to_string(row.channels), "-ar", std::to_string(row.rate), "-ab", row.bitRate});
+        const Encoded single = encode(source, file("single.mp3"), "1", settings);
+        const Encoded joined = encode(source, file("joined.mp3"), "3", settings);
+        ASSERT_TRUE(single.run.exitedWith(0)) << single.run.output;
+        ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
+
+        EXPECT_EQ(joined.facts.frames(), single.facts.frames());
+        EXPECT_NE(infoHeaderCounts(file("single.mp3")), "");
+        EXPECT_EQ(infoHeaderCounts(file("joined.mp3")), infoHeaderCounts(file("single.mp3")));
+        if (row.span.empty()) {
+            // Gapless to the sample but for a quirk of the libraries with MPEG-2 that the single encoder shares.
+            EXPECT_NEAR(joined.facts.frames(), row.samples, 576) << "the LAME header's delay and padding hold";
+        }
+        EXPECT_EQ(joined.facts.bitRate, single.facts.bitRate);
+        // Every frame as large as the single encoder's: the pieces' encoders pad the same frames.
+        EXPECT_EQ(joined.facts.packetSizes, single.facts.packetSizes);
+        if (row.onePiece) {
+            EXPECT_TRUE(joined.facts.samples == single.facts.samples);
+        }
+        EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
+        EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
+    }
+}
+
+TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
+{
+    const std::vector<std::string> settings {"-ac", "2", "-ar", "44100", "-ab", "128k"};
+    const Encoded single = encode(file("music.wav"), file("single.mp3"), "1", settings);
+    const Encoded joined = encode(file("music.wav"), file("joined.mp3"), "2", settings);
+    ASSERT_TRUE(single.run.exitedWith(0)) << single.run.output;
+    ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
+    const MediaFacts source = inspectMedia(file("music.wav"));
+    ASSERT_EQ(joined.facts.samples.size(), source.samples.size());
+    ASSERT_EQ(single.facts.samples.size(), source.samples.size());
+
+    const double whole = snr(source.samples, joined.facts.samples, 0, source.samples.size());
+    EXPECT_NEAR(whole, snr(source.samples, single.facts.samples, 0, source.samples.size()), 0.5);
+
+    // 50 ms windows: the file's own 5th percentile, and every window from 100 ms before each join
+    // (which lies within the spares after the piece) to 200 ms after it.
+    const size_t window = 2 * 44100 / 20;
+    std::vector<double> windows;
+    for (size_t from = 0; from + window <= source.samples.size(); from += window) {
+        windows.push_back(snr(source.samples, joined.facts.samples, from, from + window));
+    }
+    std::sort(windows.begin(), windows.end());
+    const double fifth = windows[windows.size() / 20];
+    for (int64_t piece = 1; (piece * kPieceFrames + kRunInFrames + 8) * 1152 < static_cast<int64_t>(source.frames());
+         ++piece) {
+        SCOPED_TRACE("join " + std::to_string(piece));
+        const size_t join = static_cast<size_t>((piece * kPieceFrames + kRunInFrames) * 1152 - 576) * 2;
+        for (size_t from = join - 2 * window; from < join + 4 * window; from += window / 2) {
+            const double local = snr(source.samples, joined.facts.samples, from, from + window);
+            EXPECT_GE(local, fifth) << "window at " << (static_cast<double>(from) - static_cast<double>(join)) / 88.2
+                                    << " ms";
+        }
+    }
+    // Finer than the above, and wherever the joins are: an encoder whose state has not settled when
+    // its kept frames begin costs about 1 dB over the next 150 ms (as with a run-in of 4 frames);
+    // settled encoders differ by a few tenths at most, and mostly not at all.
+    const size_t span = 3 * window;
+    for (size_t from = 0; from + span <= source.samples.size(); from += window / 2) {
+        const double loss = snr(source.samples, joined.facts.samples, from, from + span)
+            - snr(source.samples, single.facts.samples, from, from + span);
+        ASSERT_GT(loss, -0.4) << "150 ms from " << static_cast<double>(from) / 88.2 << " ms";
+    }
+    EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
+    EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
+}
+
+TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
+{
+    const Encoded joined = encode(file("music.wav"), file("progress.mp3"), "2", {"-ab", "128k"});
+    ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
+    const std::string& output = joined.run.output;
+    std::vector<double> times;
+    static const std::regex progress(R"(size=\s*\d+kB time=(\d+\.\d\d) bitrate=[^\r\n]*\r)");
+    for (std::sregex_iterator match(output.begin(), output.end(), progress), end; match != end; ++match) {
+        times.push_back(std::stod((*match)[1]));
+    }
+    ASSERT_GE(times.size(), 2u) << output;
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << output;
+    EXPECT_NEAR(times.back(), 46.0, 0.01);
+    EXPECT_NE(output.find("Output #0, mp3:"), std::string::npos) << output;
+    const auto summary = output.rfind("\nvideo:");
+    ASSERT_NE(summary, std::string::npos) << output;
+    EXPECT_NE(output.find("global headers", summary), std::string::npos);
+    EXPECT_EQ(output.find("[mp3]"), std::string::npos) << "every join fitted";
+    for (const char* word : {"Unknown", "Incorrect", "Unable", "Error", "Could not"}) {
+        EXPECT_EQ(output.find(word), std::string::npos) << word;
+    }
+}
+
+}  // namespace

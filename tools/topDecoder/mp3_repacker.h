@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "mp3_frame.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace kesto::decoder {
+
+// Joins frames of separately encoded streams into one stream by laying their main data out again, each
+// frame's as early as the data before it and the format's longest back pointer allow, with its
+// main_data_begin saying where. Laying out as early as possible leaves each frame the most room; still,
+// a frame's data must end within its own area, so not every frame fits after every other: fits() tells
+// beforehand.
+class Mp3Repacker {
+public:
+    struct Output {
+        std::vector<uint8_t> bytes;
+        uint64_t tag = 0;
+    };
+
+    // Whether the frames fit one after another after those appended so far. Once a frame's data can
+    // go where its encoder had it, the rest follow the encoder's own layout, which fitted.
+    bool fits(const std::vector<const Mp3Frame*>& frames) const;
+
+    // Lays the frame out; the caller checked that it fits. `tag` comes back with its bytes.
+    void append(const Mp3Frame& frame, uint64_t tag);
+
+    // Frames whose bytes no later frame can change, in order; with `all`, every frame appended.
+    std::vector<Output> take(bool all);
+
+private:
+    struct Pending {
+        Output output;
+        int64_t areaStart = 0;  // in the stream of the frames' areas laid end to end
+        int areaOffset = 0;  // where the area begins in the frame's bytes
+    };
+
+    std::deque<Pending> m_pending;
+    int64_t m_areaEnd = 0;  // where the next frame's area begins
+    int64_t m_dataEnd = 0;  // where the main data laid out so far ends
+    int m_maxBack = 511;
+};
+
+}  // namespace kesto::decoder

@@ -1,0 +1,505 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "parallel_mp3_encoder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+namespace kesto::decoder {
+namespace {
+
+// A piece's encoder starts every 784 frames (about 20 s at 44100 Hz). LAME pads a frame with a byte
+// now and then to keep a constant bit rate exact, by a rule that repeats every 49 frames at 11025,
+// 22050 and 44100 Hz, every 2 frames at 16000 and 32000 Hz and never differs at the other rates:
+// every encoder starting on a multiple of 98 frames pads the frames the single encoder pads. Its
+// frames then have the single encoder's sizes, which the bit reservoir and the rate control follow.
+constexpr int64_t kPieceFrames = 784;
+// Frames encoded and dropped before a piece's first kept frame. The MDCT overlaps one frame, but
+// LAME's psychoacoustic and quantiser state takes longer to settle: with 8 frames the first 100 ms
+// of a piece lost 1 to 1.5 dB of SNR on tones with pink noise; with 32, most joins are not even
+// audible in the samples (98 to 100 % of a file decodes exactly as the single encoder's) and the
+// rest differ for a few frames, by at most a few tenths of a dB.
+constexpr int64_t kRunInFrames = 32;
+// Frames a piece's encoder goes on past the piece; the join is the first of these places where the
+// next piece's frames fit after this piece's.
+constexpr int64_t kSpareFrames = 4;
+// LAME makes frame i once it has input up to frame i + 1: it needs that much beyond the last spare
+// for that frame to be what a single encoder makes, not a flushed one.
+constexpr int64_t kLookAheadFrames = 3;
+
+// An encoder waiting for input is woken when this many frames have come.
+constexpr int64_t kWakeFrames = 16;
+
+Status encodeFailure(int code)
+{
+    return fail("encode the audio", errorText(code));
+}
+
+}  // namespace
+
+ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, AVIOInterruptCB interrupt,
+                                       std::function<void()> progress)
+    : m_writer(writer),
+      m_model(writer.encoder()),
+      m_threads(std::max(threads, 1)),
+      m_interrupt(interrupt),
+      m_progress(std::move(progress)),
+      m_packet(av_packet_alloc())
+{ }
+
+ParallelMp3Encoder::~ParallelMp3Encoder()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& worker : m_workers) {
+        worker.join();
+    }
+}
+
+bool ParallelMp3Encoder::suits(const AVCodecContext* encoder)
+{
+    return encoder && encoder->codec && std::strcmp(encoder->codec->name, "libmp3lame") == 0 && encoder->frame_size > 0;
+}
+
+Status ParallelMp3Encoder::startWorkers()
+{
+    if (!m_packet) {
+        return encodeFailure(AVERROR(ENOMEM));
+    }
+    try {
+        for (int index = 0; index < m_threads; ++index) {
+            m_workers.emplace_back([this] { work(); });
+        }
+    } catch (const std::system_error&) {
+        if (m_workers.empty()) {
+            return fail("encode the audio", "no thread could be started");
+        }
+    }
+    return std::nullopt;
+}
+
+Status ParallelMp3Encoder::openEncoder(bool reservoir, CodecContextPtr& encoder) const
+{
+    // The same settings as the writer's encoder, so each piece is encoded as the whole would be.
+    encoder.reset(avcodec_alloc_context3(m_model->codec));
+    if (!encoder) {
+        return encodeFailure(AVERROR(ENOMEM));
+    }
+    int result = av_channel_layout_copy(&encoder->ch_layout, &m_model->ch_layout);
+    if (result < 0) {
+        return encodeFailure(result);
+    }
+    encoder->sample_rate = m_model->sample_rate;
+    encoder->sample_fmt = m_model->sample_fmt;
+    encoder->time_base = m_model->time_base;
+    encoder->bit_rate = m_model->bit_rate;
+    encoder->compression_level = m_model->compression_level;
+    encoder->global_quality = m_model->global_quality;
+    encoder->flags = m_model->flags;
+    encoder->cutoff = m_model->cutoff;
+    encoder->strict_std_compliance = m_model->strict_std_compliance;
+    AVDictionary* settings = nullptr;
+    if (!reservoir) {
+        av_dict_set(&settings, "reservoir", "0", 0);
+    }
+    result = avcodec_open2(encoder.get(), m_model->codec, &settings);
+    av_dict_free(&settings);
+    if (result < 0) {
+        return fail("open the encoder", errorText(result));
+    }
+    if (encoder->frame_size != m_model->frame_size || encoder->initial_padding != m_model->initial_padding) {
+        return fail("open the encoder", "a second encoder does not match the first");
+    }
+    return std::nullopt;
+}
+
+ParallelMp3Encoder::Piece& ParallelMp3Encoder::addPiece(int64_t index)
+{
+    auto piece = std::make_unique<Piece>();
+    piece->firstInput = index * kPieceFrames;
+    piece->keptFrom = index == 0 ? 0 : piece->firstInput + kRunInFrames;
+    piece->keptTo = (index + 1) * kPieceFrames + kRunInFrames;
+    piece->inputLimit = piece->keptTo + kSpareFrames + kLookAheadFrames;
+    Piece& added = *piece;
+    {
+        std::lock_guard lock(m_mutex);
+        m_pieces.push_back(std::move(piece));
+    }
+    m_nextPiece = index + 1;
+    m_changed.notify_all();
+    return added;
+}
+
+Status ParallelMp3Encoder::push(FramePtr frame)
+{
+    if (m_workers.empty()) {
+        if (auto failure = startWorkers()) {
+            return failure;
+        }
+    }
+    const int64_t index = m_inputFrames;
+    if (index == m_nextPiece * kPieceFrames) {
+        // Whatever came in since the last wake-up goes to the encoders before this thread waits.
+        m_changed.notify_all();
+        while (m_pieces.size() > static_cast<size_t>(m_threads)) {
+            if (auto failure = joinReady(true)) {
+                return failure;
+            }
+        }
+        addPiece(m_nextPiece);
+    }
+    bool closed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& piece : m_pieces) {
+            if (piece->inputClosed || index < piece->firstInput || index >= piece->inputLimit) {
+                continue;
+            }
+            FramePtr copy(av_frame_clone(frame.get()));
+            if (!copy) {
+                return encodeFailure(AVERROR(ENOMEM));
+            }
+            piece->input.push_back(std::move(copy));
+            piece->inputClosed = index + 1 == piece->inputLimit;
+            closed = closed || piece->inputClosed;
+        }
+    }
+    // Waking the encoders for every frame costs more than it gains: they take what came in batches.
+    if (closed || index % kWakeFrames == kWakeFrames - 1) {
+        m_changed.notify_all();
+    }
+    ++m_inputFrames;
+    m_inputSamples += frame->nb_samples;
+    return joinReady(false);
+}
+
+Status ParallelMp3Encoder::finish()
+{
+    if (m_workers.empty()) {
+        if (auto failure = startWorkers()) {
+            return failure;
+        }
+    }
+    if (m_nextPiece == 0) {
+        addPiece(0);
+    }
+    Piece* last = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        // The first piece that took the input to its end runs to the end of the stream, as the single
+        // encoder would; the pieces after it are not needed.
+        for (auto& piece : m_pieces) {
+            if (!last && piece->inputLimit >= m_inputFrames) {
+                last = piece.get();
+            } else if (last) {
+                piece->dropped = true;
+            }
+            piece->inputClosed = true;
+        }
+    }
+    m_changed.notify_all();
+    m_last = last;
+    if (!last) {
+        return fail("encode the audio", "no piece reaches the end of the audio");
+    }
+    while (!m_pieces.empty() && m_pieces.front().get() != last) {
+        if (auto failure = joinReady(true)) {
+            return failure;
+        }
+    }
+    {
+        std::unique_lock lock(m_mutex);
+        if (auto failure = waitFor(lock, [last] { return last->done; })) {
+            return failure;
+        }
+        if (last->failure) {
+            return last->failure;
+        }
+    }
+    if (auto failure = joinPiece(*last, true)) {
+        return failure;
+    }
+    if (auto failure = writeFrames(true)) {
+        return failure;
+    }
+    m_writer.setSamplesWritten(m_inputSamples);
+    return std::nullopt;
+}
+
+void ParallelMp3Encoder::work()
+{
+    while (true) {
+        Piece* piece = nullptr;
+        bool dropped = false;
+        {
+            std::unique_lock lock(m_mutex);
+            const auto unclaimed = [this] {
+                return std::find_if(m_pieces.begin(), m_pieces.end(), [](const auto& p) { return !p->claimed; });
+            };
+            m_changed.wait(lock, [&] { return m_stopping || unclaimed() != m_pieces.end(); });
+            if (m_stopping) {
+                return;
+            }
+            piece = unclaimed()->get();
+            piece->claimed = true;
+            dropped = piece->dropped;
+        }
+        Status failure = dropped ? std::nullopt : encodePiece(*piece);
+        {
+            std::lock_guard lock(m_mutex);
+            piece->failure = std::move(failure);
+            piece->done = true;
+        }
+        m_changed.notify_all();
+    }
+}
+
+Status ParallelMp3Encoder::encodePiece(Piece& piece)
+{
+    CodecContextPtr encoder;
+    if (auto failure = openEncoder(!piece.withoutReservoir, encoder)) {
+        return failure;
+    }
+    PacketPtr packet(av_packet_alloc());
+    if (!packet) {
+        return encodeFailure(AVERROR(ENOMEM));
+    }
+    piece.frames.clear();
+    piece.timings.clear();
+    Mp3FrameReader reader;
+    int64_t outputIndex = piece.firstInput;
+    size_t used = 0;
+    while (true) {
+        const AVFrame* frame = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(
+                lock, [&] { return m_stopping || piece.dropped || used < piece.input.size() || piece.inputClosed; });
+            if (m_stopping || piece.dropped) {
+                return std::nullopt;
+            }
+            if (used == piece.input.size()) {
+                break;
+            }
+            frame = piece.input[used++].get();
+        }
+        const int result = avcodec_send_frame(encoder.get(), frame);
+        if (result < 0) {
+            return encodeFailure(result);
+        }
+        if (auto failure = takePackets(encoder.get(), packet.get(), piece, reader, outputIndex)) {
+            return failure;
+        }
+    }
+    const int result = avcodec_send_frame(encoder.get(), nullptr);
+    if (result < 0) {
+        return encodeFailure(result);
+    }
+    return takePackets(encoder.get(), packet.get(), piece, reader, outputIndex);
+}
+
+Status ParallelMp3Encoder::takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
+                                       int64_t& outputIndex)
+{
+    while (true) {
+        const int result = avcodec_receive_packet(encoder, packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
+            return std::nullopt;
+        }
+        if (result < 0) {
+            return encodeFailure(result);
+        }
+        Mp3Frame frame;
+        const bool read = reader.read(packet->data, static_cast<size_t>(packet->size), frame);
+        if (read && outputIndex >= piece.keptFrom) {
+            Timing timing;
+            timing.pts = packet->pts;
+            timing.duration = packet->duration;
+            size_t size = 0;
+            const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+            if (skip && size >= timing.skip.size()) {
+                timing.hasSkip = true;
+                std::copy_n(skip, timing.skip.size(), timing.skip.begin());
+            }
+            piece.frames.push_back(std::move(frame));
+            piece.timings.push_back(timing);
+        }
+        av_packet_unref(packet);
+        if (!read) {
+            return fail("encode the audio", "the encoder wrote a frame that cannot be read back");
+        }
+        ++outputIndex;
+    }
+}
+
+Status ParallelMp3Encoder::joinReady(bool wait)
+{
+    while (true) {
+        Piece* front = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_pieces.empty()) {
+                return std::nullopt;
+            }
+            front = m_pieces.front().get();
+            if (!front->done && wait) {
+                const auto settled = [&] {
+                    return front->done || std::any_of(m_pieces.begin(), m_pieces.end(), [](const auto& p) {
+                               return p->done && p->failure && !p->dropped;
+                           });
+                };
+                if (auto failure = waitFor(lock, settled)) {
+                    return failure;
+                }
+                wait = false;
+            }
+            // A piece that failed fails the whole at once, whichever it is.
+            for (const auto& piece : m_pieces) {
+                if (piece->done && piece->failure && !piece->dropped) {
+                    return piece->failure;
+                }
+            }
+            if (!front->done || front->dropped || front == m_last) {
+                return std::nullopt;
+            }
+        }
+        if (auto failure = joinPiece(*front, false)) {
+            return failure;
+        }
+        std::lock_guard lock(m_mutex);
+        m_previous = std::move(m_pieces.front());
+        m_pieces.pop_front();
+    }
+}
+
+template <typename Predicate>
+Status ParallelMp3Encoder::waitFor(std::unique_lock<std::mutex>& lock, Predicate done)
+{
+    // The stop signals only set a flag: look at it now and then.
+    while (!done()) {
+        if (m_interrupt.callback && m_interrupt.callback(m_interrupt.opaque)) {
+            return fail("finish the conversion", "interrupted");
+        }
+        m_changed.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+}
+
+Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
+{
+    const auto frameOf = [](const Piece& owner, int64_t index) {
+        return &owner.frames[static_cast<size_t>(index - owner.keptFrom)];
+    };
+    const auto available = [](const Piece& owner) {
+        return owner.keptFrom + static_cast<int64_t>(owner.frames.size());
+    };
+    const int64_t end = last ? available(piece) : piece.keptTo;
+    if (available(piece) < (last ? piece.keptFrom : piece.keptTo + kSpareFrames)) {
+        return fail("encode the audio", "a piece of the audio came out short");
+    }
+    int64_t join = piece.keptFrom;
+    if (m_previous) {
+        const Piece& previous = *m_previous;
+        const int64_t lastJoin = std::min(m_joinedTo + kSpareFrames, end);
+        const auto fitsFrom = [&](int64_t at) {
+            std::vector<const Mp3Frame*> frames;
+            for (int64_t index = m_joinedTo; index < at; ++index) {
+                frames.push_back(frameOf(previous, index));
+            }
+            for (int64_t index = at; index < end; ++index) {
+                frames.push_back(frameOf(piece, index));
+            }
+            return m_repacker.fits(frames);
+        };
+        std::optional<int64_t> chosen;
+        // Where both encoders made the same frame they have most likely come to the same state, and a
+        // join there changes nothing: such a place comes first, then the first place that fits.
+        for (int64_t at = m_joinedTo; at < lastJoin && !chosen; ++at) {
+            if (sameAudio(*frameOf(previous, at), *frameOf(piece, at)) && fitsFrom(at)) {
+                chosen = at;
+            }
+        }
+        for (int attempt = 0; attempt < 2 && !chosen; ++attempt) {
+            for (int64_t at = m_joinedTo; at <= lastJoin && !chosen; ++at) {
+                if (fitsFrom(at)) {
+                    chosen = at;
+                }
+            }
+            if (!chosen && attempt == 0) {
+                // No join fits: this piece again without the bit reservoir, whose frames fit anywhere.
+                piece.withoutReservoir = true;
+                ++m_withoutReservoir;
+                if (auto failure = encodePiece(piece)) {
+                    return failure;
+                }
+                if (available(piece) < end) {
+                    return fail("encode the audio", "a piece of the audio came out short");
+                }
+            }
+        }
+        if (!chosen) {
+            return fail("encode the audio", "the pieces of the audio do not join");
+        }
+        join = *chosen;
+        for (int64_t index = m_joinedTo; index < join; ++index) {
+            m_repacker.append(*frameOf(previous, index), static_cast<uint64_t>(index));
+            m_timings.push_back(previous.timings[static_cast<size_t>(index - previous.keptFrom)]);
+        }
+    }
+    for (int64_t index = join; index < end; ++index) {
+        m_repacker.append(*frameOf(piece, index), static_cast<uint64_t>(index));
+        m_timings.push_back(piece.timings[static_cast<size_t>(index - piece.keptFrom)]);
+    }
+    m_joinedTo = end;
+    ++m_piecesJoined;
+    // The input is no longer needed; the spares wait for the next piece.
+    {
+        std::lock_guard lock(m_mutex);
+        piece.input.clear();
+    }
+    return writeFrames(last);
+}
+
+Status ParallelMp3Encoder::writeFrames(bool all)
+{
+    const int64_t frameSamples = m_model->frame_size;
+    for (Mp3Repacker::Output& output : m_repacker.take(all)) {
+        const Timing timing = m_timings.front();
+        m_timings.pop_front();
+        int result = av_new_packet(m_packet.get(), static_cast<int>(output.bytes.size()));
+        if (result < 0) {
+            return encodeFailure(result);
+        }
+        std::copy(output.bytes.begin(), output.bytes.end(), m_packet->data);
+        m_packet->pts = timing.pts;
+        m_packet->dts = timing.pts;
+        m_packet->duration = timing.duration;
+        if (timing.hasSkip) {
+            uint8_t* skip = av_packet_new_side_data(m_packet.get(), AV_PKT_DATA_SKIP_SAMPLES, timing.skip.size());
+            if (!skip) {
+                av_packet_unref(m_packet.get());
+                return encodeFailure(AVERROR(ENOMEM));
+            }
+            std::copy(timing.skip.begin(), timing.skip.end(), skip);
+        }
+        ++m_framesWritten;
+        if (auto failure = m_writer.writePacket(m_packet.get())) {
+            return failure;
+        }
+        m_writer.setSamplesWritten(std::min(m_inputSamples, m_framesWritten * frameSamples));
+    }
+    if (m_progress) {
+        m_progress();
+    }
+    return std::nullopt;
+}
+
+}  // namespace kesto::decoder

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "audio_writer.h"
+#include "av_handles.h"
+#include "failure.h"
+#include "mp3_repacker.h"
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kesto::decoder {
+
+// Encodes MP3 with one LAME instance per thread. The audio is cut into pieces of whole frames; each
+// piece's encoder starts a few frames early (a run-in, encoded and dropped, that settles the MDCT
+// overlap and the psychoacoustic state) and goes on a few frames past the piece (spares, among which
+// the join with the next piece is chosen). A LAME encoder's i-th frame covers the input from i frames
+// on, less its fixed delay; since every piece starts on a frame boundary, its frames fall exactly
+// where the single encoder's frames would, and the joined stream has the single encoder's frame
+// count, delay and padding. The kept frames are joined in order by laying out their main data again
+// (Mp3Repacker). At most `threads + 1` pieces are in flight, so memory stays flat.
+class ParallelMp3Encoder {
+public:
+    // `interrupt` ends the waits for the encoders; `progress` is called after frames were written.
+    ParallelMp3Encoder(AudioWriter& writer, int threads, AVIOInterruptCB interrupt, std::function<void()> progress);
+    ~ParallelMp3Encoder();
+    ParallelMp3Encoder(const ParallelMp3Encoder&) = delete;
+    ParallelMp3Encoder& operator=(const ParallelMp3Encoder&) = delete;
+
+    // Whether the writer's encoder is LAME, which this encoder can spread over threads.
+    static bool suits(const AVCodecContext* encoder);
+
+    // Takes the next encoder-sized frame of converted audio; writes the pieces that are finished.
+    Status push(FramePtr frame);
+    // The end of the audio: waits for the last pieces and writes them.
+    Status finish();
+
+    // Pieces that had to be encoded again without the bit reservoir because no join fitted.
+    int piecesWithoutReservoir() const { return m_withoutReservoir; }
+    int pieces() const { return m_piecesJoined; }
+
+private:
+    struct Timing {
+        int64_t pts = 0;
+        int64_t duration = 0;
+        bool hasSkip = false;
+        std::array<uint8_t, 10> skip {};
+    };
+    struct Piece {
+        int64_t firstInput = 0;  // frame index where the run-in starts
+        int64_t keptFrom = 0;  // the first frame this piece may give to the joined stream
+        int64_t keptTo = 0;  // the frames from here on are spares
+        int64_t inputLimit = 0;  // input frames [firstInput, inputLimit) feed the piece
+        bool withoutReservoir = false;
+        // Guarded by m_mutex.
+        std::deque<FramePtr> input;
+        bool inputClosed = false;
+        bool claimed = false;
+        bool done = false;
+        bool dropped = false;
+        Status failure;
+        // Written by the worker before `done`, then read by the joining thread only.
+        std::vector<Mp3Frame> frames;  // from keptFrom on
+        std::vector<Timing> timings;
+    };
+
+    Status startWorkers();
+    void work();
+    Status encodePiece(Piece& piece);
+    Status openEncoder(bool reservoir, CodecContextPtr& encoder) const;
+    Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
+                       int64_t& outputIndex);
+    Piece& addPiece(int64_t index);
+    Status joinReady(bool wait);
+    template <typename Predicate>
+    Status waitFor(std::unique_lock<std::mutex>& lock, Predicate done);
+    Status joinPiece(Piece& piece, bool last);
+    Status writeFrames(bool all);
+
+    AudioWriter& m_writer;
+    const AVCodecContext* m_model;
+    int m_threads;
+    AVIOInterruptCB m_interrupt;
+    std::function<void()> m_progress;
+    std::vector<std::thread> m_workers;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<Piece>> m_pieces;  // not yet joined, in order
+    int64_t m_nextPiece = 0;
+    bool m_stopping = false;
+
+    // The joining side (the calling thread).
+    int64_t m_inputFrames = 0;
+    int64_t m_inputSamples = 0;
+    Piece* m_last = nullptr;  // once the end is known: the piece that runs to it
+    std::unique_ptr<Piece> m_previous;  // the last piece joined; its spares wait for the next one
+    int64_t m_joinedTo = 0;  // frames laid out so far
+    Mp3Repacker m_repacker;
+    std::deque<Timing> m_timings;  // of the frames in the repacker, in order
+    PacketPtr m_packet;
+    int64_t m_framesWritten = 0;
+    int m_withoutReservoir = 0;
+    int m_piecesJoined = 0;
+};
+
+}  // namespace kesto::decoder
