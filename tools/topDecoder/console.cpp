@@ -179,11 +179,6 @@ void Console::printSummary(int64_t audioBytes, int64_t fileBytes)
                  audioBytes / 1024, overhead));
 }
 
-void Console::printNote(const std::string& text)
-{
-    write(withoutSummaryWord(text) + "\n");
-}
-
 void Console::printFailure(const Failure& failure)
 {
     std::string text = m_progressShown ? "\n" : "";

@@ -29,8 +29,6 @@ public:
     // A progress line, at most every 250 ms unless `final`.
     void printProgress(int64_t fileBytes, double seconds, bool final);
     void printSummary(int64_t audioBytes, int64_t fileBytes);
-    // A line of its own that tells how the conversion went, without any of the caller's words.
-    void printNote(const std::string& text);
     void printFailure(const Failure& failure);
     void printUsage(const std::string& reason);
 

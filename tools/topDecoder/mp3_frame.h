@@ -13,6 +13,8 @@ struct Mp3Header {
     bool mpeg1 = false;  // MPEG-1; otherwise MPEG-2 or 2.5 (one granule, 8-bit main_data_begin)
     bool crc = false;  // a CRC-16 follows the header
     int channels = 0;
+    int sampleRate = 0;
+    int bitRate = 0;  // bits per second
     int frameBytes = 0;
     int sideInfoBytes = 0;
 
