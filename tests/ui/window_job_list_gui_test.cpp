@@ -263,8 +263,15 @@ void WindowJobListTest::cancelledOpenDialogLeavesListHiddenAndRemovesTemporaryFi
     QVERIFY(!QFile::exists(temporary));
     QVERIFY(window->jobList().isEmpty());
     QCOMPARE(kesto::test::readBytes(usersOwn), QByteArray("an output"));
-    window->jobListController()->addFiles({media("c.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, {media("c.flv")}));
     QCOMPARE(window->jobList().count(), 1);
+    // The probe wrote its scratch file in the instance's folder, not over the user's file.
+    QVERIFY(QFile::exists(temporary));
+    QCOMPARE(kesto::test::readBytes(usersOwn), QByteArray("an output"));
+    // The folder goes with the window, scratch file and all; the user's file stays.
+    const QString probeFolder = QFileInfo(temporary).path();
+    window.reset();
+    QVERIFY(!QFileInfo::exists(probeFolder));
     QCOMPARE(kesto::test::readBytes(usersOwn), QByteArray("an output"));
 }
 

@@ -315,7 +315,7 @@ void WindowNameEditTest::finishedJobKeepsItsFile()
     QCOMPARE(kesto::test::readBytes(ownOutput), QByteArray("converted"));
 
     // Another job renamed onto that finished file, answered Yes: the file goes, and so does its "100%".
-    window->jobListController()->addFiles({m_media.path() + QStringLiteral("/clip.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, {m_media.path() + QStringLiteral("/clip.flv")}));
     QCOMPARE(jobs.count(), 2);
     jobs.record(0).setOutputPath(ownOutput);
     jobs.setDestination(0, QStringLiteral("clip.mp3"));
