@@ -298,16 +298,21 @@ Status AudioWriter::finish(bool flushEncoder)
     if (auto failure = flushEncoder ? encodeFrame(nullptr) : std::nullopt) {
         return failure;
     }
-    int result = av_write_trailer(m_output.get());
+    return closeMuxer(m_output.get(), m_finalBytes);
+}
+
+Status closeMuxer(AVFormatContext* output, int64_t& finalBytes)
+{
+    int result = av_write_trailer(output);
     if (result < 0) {
         return fail("write the output", errorText(result));
     }
-    avio_flush(m_output->pb);
-    if (m_output->pb->error < 0) {
-        return fail("write the output", errorText(m_output->pb->error));
+    avio_flush(output->pb);
+    if (output->pb->error < 0) {
+        return fail("write the output", errorText(output->pb->error));
     }
-    m_finalBytes = avio_size(m_output->pb);
-    result = avio_closep(&m_output->pb);
+    finalBytes = avio_size(output->pb);
+    result = avio_closep(&output->pb);
     return result < 0 ? fail("write the output", errorText(result)) : std::nullopt;
 }
 

@@ -73,4 +73,7 @@ private:
     int64_t m_finalBytes = -1;
 };
 
+// Writes the trailer, flushes and closes the output file, noting its final size.
+Status closeMuxer(AVFormatContext* output, int64_t& finalBytes);
+
 }  // namespace kesto::decoder

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stream_copier.h"
 
+#include "audio_writer.h"
+
 #include <cstdlib>
 #include <string_view>
 
@@ -265,18 +267,8 @@ Status StreamCopier::copySpan()
 
 Status StreamCopier::finish()
 {
-    int result = av_write_trailer(m_output.get());
-    if (result < 0) {
-        return fail("write the output", errorText(result));
-    }
-    avio_flush(m_output->pb);
-    if (m_output->pb->error < 0) {
-        return fail("write the output", errorText(m_output->pb->error));
-    }
-    m_finalBytes = avio_size(m_output->pb);
-    result = avio_closep(&m_output->pb);
-    if (result < 0) {
-        return fail("write the output", errorText(result));
+    if (auto failure = closeMuxer(m_output.get(), m_finalBytes)) {
+        return failure;
     }
     if (auto failure = m_file.commit()) {
         return failure;
