@@ -214,34 +214,43 @@ TEST_F(TopDecoderFailure, ReservedOutputReplacesOnlyItsOwnEmptyFile)
     EXPECT_EQ(inspectMedia(output).codec, "mp3");
     EXPECT_EQ(filesIn(m_out), std::vector<std::string>{"result.mp3"});
 
-    // The reservation replaced by another file while the conversion runs: that file stays.
-    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-c:a", "pcm_s16le", file("longer.wav")});
-    ASSERT_TRUE(made.exitedWith(0)) << made.output;
-    std::filesystem::remove(output);
-    writeFile(output, "");
-    auto slow = convertArguments(file("longer.wav"), output, "libmp3lame", "00:10:00");
-    slow.insert(slow.begin() + 1, "-reserved");
-    std::atomic<bool> swapped = false;
-    std::thread otherRun([&] {
-        for (int i = 0; i < 20000 && !swapped; ++i) {
-            for (const std::string& name : filesIn(m_out)) {
-                if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) {
-                    std::filesystem::remove(output);
-                    writeFile(output, "finished by another run");
-                    swapped = true;
+    // The reservation replaced by another file while the conversion runs: that file stays, whether
+    // the audio is re-encoded (PCM) or copied (MP3 as asked).
+    const ToolRun wave = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-c:a", "pcm_s16le", file("longer.wav")});
+    ASSERT_TRUE(wave.exitedWith(0)) << wave.output;
+    const ToolRun mp3 = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-ac", "2", "-ar", "44100", "-c:a",
+                                   "libmp3lame", "-b:a", "128k", file("longer.mp3")});
+    ASSERT_TRUE(mp3.exitedWith(0)) << mp3.output;
+    for (const auto& [source, way] : {std::pair{"longer.wav", "re-encoded"}, std::pair{"longer.mp3", "copied"}}) {
+        SCOPED_TRACE(source);
+        std::filesystem::remove(output);
+        writeFile(output, "");
+        auto slow = convertArguments(file(source), output, "libmp3lame", "00:10:00");
+        slow.insert(slow.begin() + 1, "-reserved");
+        std::atomic<bool> swapped = false;
+        std::thread otherRun([&] {
+            for (int i = 0; i < 20000 && !swapped; ++i) {
+                for (const std::string& name : filesIn(m_out)) {
+                    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) {
+                        std::filesystem::remove(output);
+                        writeFile(output, "finished by another run");
+                        swapped = true;
+                    }
                 }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-    });
-    const ToolRun raced = runDecoder(slow);
-    otherRun.join();
+        });
+        const ToolRun raced = runDecoder(slow);
+        otherRun.join();
+        ASSERT_TRUE(swapped);
+        EXPECT_NE(raced.output.find(std::string("audio ") + way), std::string::npos) << raced.output;
+        EXPECT_TRUE(raced.exitedWith(1)) << raced.output;
+        EXPECT_TRUE(holdsErrorWord(raced.output)) << raced.output;
+        EXPECT_EQ(readFile(output), "finished by another run");
+        EXPECT_EQ(filesIn(m_out), std::vector<std::string>{"result.mp3"});
+    }
     std::filesystem::remove(file("longer.wav"));
-    ASSERT_TRUE(swapped);
-    EXPECT_TRUE(raced.exitedWith(1)) << raced.output;
-    EXPECT_TRUE(holdsErrorWord(raced.output)) << raced.output;
-    EXPECT_EQ(readFile(output), "finished by another run");
-    EXPECT_EQ(filesIn(m_out), std::vector<std::string>{"result.mp3"});
+    std::filesystem::remove(file("longer.mp3"));
 }
 
 TEST_F(TopDecoderFailure, BadArgumentsGiveUsage)
@@ -287,14 +296,22 @@ TEST_F(TopDecoderFailure, StoppedConversionLeavesNoFile)
     ASSERT_TRUE(made.exitedWith(0)) << made.output;
     RunSettings settings = kSanitizerAware;
     settings.terminateAfter = std::chrono::milliseconds(700);
-    const ToolRun run = runDecoder({"-y", "-i", file("long.wav"), "-acodec", "libmp3lame", "-qscale", "0",
-                                    m_out + "/result.mp3"},
-                                   settings);
+    // Into a name of its own, and into the caller's reservation: the stop removes that as well.
+    for (const bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved ? "reserved" : "plain");
+        std::vector<std::string> arguments{"-y", "-i", file("long.wav"), "-acodec", "libmp3lame", "-qscale", "0",
+                                           m_out + "/result.mp3"};
+        if (reserved) {
+            writeFile(m_out + "/result.mp3", "");
+            arguments.insert(arguments.begin() + 1, "-reserved");
+        }
+        const ToolRun run = runDecoder(arguments, settings);
+        EXPECT_TRUE(run.exitedWith(1)) << run.output;
+        EXPECT_TRUE(holdsErrorWord(run.output)) << run.output;
+        EXPECT_EQ(run.output.find("global"), std::string::npos);
+        EXPECT_TRUE(filesIn(m_out).empty());
+    }
     std::filesystem::remove(file("long.wav"));
-    EXPECT_TRUE(run.exitedWith(1)) << run.output;
-    EXPECT_TRUE(holdsErrorWord(run.output)) << run.output;
-    EXPECT_EQ(run.output.find("global"), std::string::npos);
-    EXPECT_TRUE(filesIn(m_out).empty());
 }
 
 // Damaged copies of real files: each ends with success or an error line, never with a crash, a hang

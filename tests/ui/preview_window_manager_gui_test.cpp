@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,18 +61,24 @@ public:
                 || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
                 continue;
             const QString display = QStringLiteral(":%1").arg(number);
+            // -noreset: a server that resets as its first client leaves refuses the next one meanwhile.
             if (!m_server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"),
                                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                       QStringLiteral("tcp")},
+                                       QStringLiteral("tcp"), QStringLiteral("-noreset")},
                                 kesto::platform::ChildStreams{}))
                 continue;
             for (int wait = 0; wait < 100 && m_server.isRunning(); ++wait) {
-                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
+                // The socket may be another server's that took the number first: ours holds the lock.
+                // The socket is there before the server takes clients: wait until a client gets in.
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && holdsLock(number)
+                    && takesClients(display)) {
                     m_display = display;
                     break;
                 }
                 QThread::msleep(50);
             }
+            if (m_display.isEmpty())
+                stopServer();
         }
         if (m_display.isEmpty()) {
             *why = QStringLiteral("no X server could be started");
@@ -82,8 +90,15 @@ public:
             *why = QStringLiteral("openbox did not start");
             return false;
         }
-        // The manager has taken over once it names itself on the root window.
-        for (int wait = 0; wait < 100; ++wait) {
+        // The manager has taken over once it names itself on the root window. A loaded machine may
+        // take its time; a manager or server that has ended will not.
+        QElapsedTimer clock;
+        clock.start();
+        while (!clock.hasExpired(30000)) {
+            if (!m_manager.isRunning() || !m_server.isRunning()) {
+                *why = QStringLiteral("openbox or the X server ended before openbox took over the screen");
+                return false;
+            }
             QProcess xprop;
             xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             xprop.waitForFinished(2000);
@@ -98,6 +113,27 @@ public:
     ~PrivateDesktop()
     {
         m_manager.kill();
+        stopServer();
+    }
+
+private:
+    // The lock file of display number names the process that holds the display.
+    bool holdsLock(int number) const
+    {
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(number));
+        return lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == m_server.pid();
+    }
+
+    static bool takesClients(const QString& display)
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), display, QStringLiteral("-root"),
+                                              QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return xprop.waitForFinished(2000) && xprop.exitStatus() == QProcess::NormalExit && xprop.exitCode() == 0;
+    }
+
+    void stopServer()
+    {
         // Asked politely, the server removes its socket and lock file.
         if (m_server.hasChild())
             ::kill(m_server.pid(), SIGTERM);
@@ -105,7 +141,6 @@ public:
             m_server.kill();
     }
 
-private:
     ChildProcess m_server;
     ChildProcess m_manager;
     QString m_display;

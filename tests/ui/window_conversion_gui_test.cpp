@@ -279,7 +279,8 @@ void WindowConversionTest::stopAsksThenEndsTheBatchLeavingNothingBehind()
     const auto& c = window->controls();
     QTemporaryDir output;
     c.pathdir->setText(output.path());
-    window->jobListController()->addFiles({media("one.flv"), media("twenty.flv"), media("three.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("one.flv"), media("twenty.flv"), media("three.flv")})));
+    QCOMPARE(window->jobList().count(), 3);
     QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
     QSignalSpy stopped(window->conversion(), &kesto::ui::ConversionController::batchStopped);
     const pid_t converter = convertUntilWriting(*window, 1, output.path());
@@ -350,7 +351,8 @@ void WindowConversionTest::closeDuringAConversion()
     QVERIFY(window);
     QTemporaryDir output;
     window->controls().pathdir->setText(output.path());
-    window->jobListController()->addFiles({media("twenty.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("twenty.flv")})));
+    QCOMPARE(window->jobList().count(), 1);
     const pid_t converter = convertUntilWriting(*window, 0, output.path());
     QVERIFY(processExists(converter));
 
@@ -392,7 +394,7 @@ void WindowConversionTest::converterThatCannotStartShowsWhy()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTemporaryDir output;
     window->controls().pathdir->setText(output.path());
-    window->jobListController()->addFiles({media("one.flv"), media("three.flv")});
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("one.flv"), media("three.flv")})));
     QCOMPARE(window->jobList().count(), 2);
 
     const QString tool = folder.filePath(QStringLiteral("topDecoder"));

@@ -56,7 +56,7 @@ Status Converter::run()
     if (auto failure = openSource()) {
         return failure;
     }
-    StreamCopier copier(m_options, m_console, m_reader, m_cutter, m_interrupt);
+    StreamCopier copier(m_options, m_console, m_reader, m_cutter, m_file, m_interrupt);
     bool copying = false;
     if (auto failure = copier.decide(copying)) {
         return failure;

@@ -229,7 +229,8 @@ const char* usageText()
            "  START and LENGTH: hh:mm:ss or seconds. BITRATE: 128k. PERCENT: 100 leaves the volume as it is.\n"
            "  -qscale: the encoder's speed/quality trade-off where it has one (0 best .. 9 fastest for MP3).\n"
            "  Audio that already is what was asked is copied, not re-encoded; -copy never re-encodes it.\n"
-           "  -reserved: OUTPUT is an empty file the caller made to reserve the name; only that file is replaced.\n"
+           "  -reserved: OUTPUT is an empty file the caller made to reserve the name; only that file is replaced,\n"
+           "             and a conversion that does not finish removes it.\n"
            "  -threads: MP3 encoders working at once on consecutive pieces (default: one per processor; 1: one).\n";
 }
 

@@ -43,8 +43,16 @@ int makeTemporary(std::string& pattern, int suffixLength)
 
 OutputFile::~OutputFile()
 {
-    if (!m_temporary.empty() && !m_committed) {
+    if (m_committed) {
+        return;
+    }
+    if (!m_temporary.empty()) {
         unlink(m_temporary.c_str());
+    }
+    // An unfinished conversion gives the reserved name back, so that a stop or a failure leaves
+    // nothing behind even when the caller is gone; a file that is no longer the reservation stays.
+    if (m_reserved && isReservation(m_output)) {
+        unlink(m_output.c_str());
     }
 }
 
@@ -74,6 +82,7 @@ Status OutputFile::adoptReservation(const std::string& output)
     if (lstat(output.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0) {
         return fail("write the output", "the reserved output file is missing or not empty");
     }
+    m_output = output;
     m_reserved = true;
     m_reservationDevice = status.st_dev;
     m_reservationInode = status.st_ino;

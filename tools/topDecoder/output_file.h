@@ -23,7 +23,8 @@ public:
     static Status check(const std::string& output, const std::string& source, bool overwrite);
 
     // Takes `output` for an empty file the caller made to reserve the name: commit() then replaces that
-    // file and no other. Refuses an output that is missing, not a plain file, or not empty.
+    // file and no other, and an output that is never committed removes it while it is still that empty
+    // file. Refuses an output that is missing, not a plain file, or not empty.
     Status adoptReservation(const std::string& output);
 
     // Creates the temporary file beside `output`.

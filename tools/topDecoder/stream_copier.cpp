@@ -26,8 +26,8 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
 }  // namespace
 
 StreamCopier::StreamCopier(const Options& options, Console& console, SourceReader& reader, SpanCutter& cutter,
-                           AVIOInterruptCB interrupt)
-    : m_options(options), m_console(console), m_reader(reader), m_cutter(cutter), m_interrupt(interrupt)
+                           OutputFile& file, AVIOInterruptCB interrupt)
+    : m_options(options), m_console(console), m_reader(reader), m_cutter(cutter), m_interrupt(interrupt), m_file(file)
 { }
 
 std::optional<std::string> StreamCopier::refusal() const

@@ -20,7 +20,9 @@ namespace kesto::decoder {
 // channels, a constant bit rate equal to the asked one, and the volume unchanged.
 class StreamCopier {
 public:
-    StreamCopier(const Options& options, Console& console, SourceReader& reader, SpanCutter& cutter,
+    // file is the conversion's output (with the reservation it may have adopted), shared with the
+    // re-encoding way so that a copy replaces the same file and no other.
+    StreamCopier(const Options& options, Console& console, SourceReader& reader, SpanCutter& cutter, OutputFile& file,
                  AVIOInterruptCB interrupt);
 
     // Looks at the asked settings and reads the span's packets once to see whether they can be copied.
@@ -51,7 +53,7 @@ private:
     int m_leadIn = 0;  // from the scan; the copy must come to the same
     int m_trailing = 0;
 
-    OutputFile m_file;
+    OutputFile& m_file;
     OutputContextPtr m_output;
     TagCopier m_tags;
     int64_t m_samplesWritten = 0;  // in the output, lead-in included
