@@ -11,96 +11,27 @@
 // the single encoder there, and how much of the joined file decodes to exactly the single encoder's
 // samples. A piece's encoder starts every PIECE_FRAMES frames and its kept frames RUN_IN_FRAMES later
 // (topDecoder: 784 and 32).
+#include "tools/media_facts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswresample/swresample.h>
-}
-
 namespace {
 
-struct Audio {
-    int channels = 0;
-    int rate = 0;
-    int frameSize = 0;
-    std::vector<float> samples;  // interleaved
-};
+using kesto::test::inspectMedia;
+using kesto::test::MediaFacts;
 
-bool decode(const char* path, Audio& audio)
-{
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path, nullptr, nullptr) < 0) {
-        return false;
-    }
-    std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> input(
-        raw, [](AVFormatContext* c) { avformat_close_input(&c); });
-    if (avformat_find_stream_info(raw, nullptr) < 0) {
-        return false;
-    }
-    const int index = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        return false;
-    }
-    const AVCodecParameters* parameters = raw->streams[index]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-    std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
-        avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
-    avcodec_parameters_to_context(decoder.get(), parameters);
-    decoder->pkt_timebase = raw->streams[index]->time_base;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
-        return false;
-    }
-    audio.channels = parameters->ch_layout.nb_channels;
-    audio.rate = parameters->sample_rate;
-    audio.frameSize = parameters->frame_size;
-    SwrContext* resampler = nullptr;
-    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-    const auto take = [&] {
-        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
-            if (!resampler) {
-                swr_alloc_set_opts2(&resampler, &frame->ch_layout, AV_SAMPLE_FMT_FLT, frame->sample_rate,
-                                    &frame->ch_layout, static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
-                                    0, nullptr);
-                swr_init(resampler);
-            }
-            const size_t before = audio.samples.size();
-            audio.samples.resize(before + static_cast<size_t>(frame->nb_samples * audio.channels));
-            auto* out = reinterpret_cast<uint8_t*>(audio.samples.data() + before);
-            const int got = swr_convert(resampler, &out, frame->nb_samples,
-                                        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-            audio.samples.resize(before + static_cast<size_t>(std::max(got, 0) * audio.channels));
-            av_frame_unref(frame.get());
-        }
-    };
-    while (av_read_frame(raw, packet.get()) >= 0) {
-        if (packet->stream_index == index) {
-            avcodec_send_packet(decoder.get(), packet.get());
-            take();
-        }
-        av_packet_unref(packet.get());
-    }
-    avcodec_send_packet(decoder.get(), nullptr);
-    take();
-    swr_free(&resampler);
-    return true;
-}
-
-double snr(const std::vector<float>& reference, const std::vector<float>& coded, size_t from, size_t to)
+double snr(const std::vector<double>& reference, const std::vector<double>& coded, size_t from, size_t to)
 {
     double signal = 0;
     double noise = 0;
     to = std::min({to, reference.size(), coded.size()});
     for (size_t index = from; index < to; ++index) {
-        const double difference = static_cast<double>(coded[index]) - reference[index];
-        signal += static_cast<double>(reference[index]) * reference[index];
+        const double difference = coded[index] - reference[index];
+        signal += reference[index] * reference[index];
         noise += difference * difference;
     }
     return noise > 0 ? 10 * std::log10(signal / noise) : 200.0;
@@ -117,10 +48,10 @@ int main(int argc, char* argv[])
     av_log_set_level(AV_LOG_QUIET);
     const size_t pieceFrames = argc > 4 ? std::stoul(argv[4]) : 784;
     const size_t runIn = argc > 5 ? std::stoul(argv[5]) : 32;
-    Audio reference;
-    Audio single;
-    Audio joined;
-    if (!decode(argv[1], reference) || !decode(argv[2], single) || !decode(argv[3], joined)) {
+    const MediaFacts reference = inspectMedia(argv[1]);
+    const MediaFacts single = inspectMedia(argv[2]);
+    const MediaFacts joined = inspectMedia(argv[3]);
+    if (!reference.readable || !single.readable || !joined.readable) {
         std::fprintf(stderr, "a file could not be decoded\n");
         return 1;
     }
@@ -133,7 +64,7 @@ int main(int argc, char* argv[])
     std::printf("SNR over the whole file: single %.2f dB, joined %.2f dB, difference %+.2f dB\n", wholeSingle,
                 wholeJoined, wholeJoined - wholeSingle);
 
-    const size_t window = static_cast<size_t>(joined.rate / 20 * joined.channels);
+    const size_t window = static_cast<size_t>(joined.sampleRate / 20 * joined.channels);
     std::vector<double> windows;
     for (size_t from = 0; from + window <= all; from += window) {
         windows.push_back(snr(reference.samples, joined.samples, from, from + window));
