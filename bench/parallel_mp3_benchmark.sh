@@ -31,13 +31,7 @@ trap 'rm -rf "$work"' EXIT
 KESTO_BENCH_SOURCES=flv-aac.flv source bench/corpus.sh
 source="$cache/flv-aac.flv"
 
-# One run: "wall cpu peak_kB" of the whole process.
-measure() {
-  local out=$work/time.txt
-  /usr/bin/time -o "$out" -f "%e %U %S %M" "$@" </dev/null >/dev/null 2>&1 || true
-  awk '{ printf "%.3f %.3f %d\n", $1, $2 + $3, $4 }' "$out"
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source bench/measure.sh
 
 # A and B in turn (A B A B ...); the wall ratio is taken pair by pair, so that the machine's drift
 # hits both alike, and its median printed.

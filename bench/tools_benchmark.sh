@@ -30,14 +30,7 @@ trap 'rm -rf "$work"' EXIT
 source bench/corpus.sh
 
 # --- measuring -----------------------------------------------------------------------------------
-# One run: "wall cpu peak_kB" of the whole process.
-measure() {
-  local out=$work/time.txt
-  /usr/bin/time -o "$out" -f "%e %U %S %M" "$@" </dev/null >/dev/null 2>&1 || true
-  awk '{ printf "%.3f %.3f %d\n", $1, $2 + $3, $4 }' "$out"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source bench/measure.sh
 
 # Runs A and B in turn (A B A B ...) so that drift of the machine's speed hits both alike.
 compare() {
