@@ -23,6 +23,23 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return false;
 }
 
+// The source's next audio packet; none at its end.
+Status readAudioPacket(SourceReader& reader, PacketPtr& packet)
+{
+    packet.reset(av_packet_alloc());
+    if (!packet) {
+        return fail("read the source", errorText(AVERROR(ENOMEM)));
+    }
+    bool got = false;
+    if (auto failure = reader.readPacket(packet.get(), got)) {
+        return failure;
+    }
+    if (!got) {
+        packet.reset();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 StreamCopier::StreamCopier(const Options& options, Console& console, SourceReader& reader, SpanCutter& cutter,
@@ -108,15 +125,11 @@ Status StreamCopier::scan(bool& copyable)
     reader.seek(m_options.start);
     CopySelector selector(reader.audioStream(), cutter, m_options.start, m_options.bitRate);
     while (!cutter.finished()) {
-        PacketPtr packet(av_packet_alloc());
-        bool got = false;
-        if (!packet) {
-            return fail("read the source", errorText(AVERROR(ENOMEM)));
-        }
-        if (auto failure = reader.readPacket(packet.get(), got)) {
+        PacketPtr packet;
+        if (auto failure = readAudioPacket(reader, packet)) {
             return failure;
         }
-        if (!got) {
+        if (!packet) {
             break;
         }
         const auto position = reader.packetPosition(packet.get());
@@ -232,15 +245,11 @@ Status StreamCopier::copySpan()
     m_reader.seek(m_options.start);
     CopySelector selector(m_reader.audioStream(), m_cutter, m_options.start, m_options.bitRate);
     while (!m_cutter.finished()) {
-        PacketPtr packet(av_packet_alloc());
-        bool got = false;
-        if (!packet) {
-            return fail("read the source", errorText(AVERROR(ENOMEM)));
-        }
-        if (auto failure = m_reader.readPacket(packet.get(), got)) {
+        PacketPtr packet;
+        if (auto failure = readAudioPacket(m_reader, packet)) {
             return failure;
         }
-        if (!got) {
+        if (!packet) {
             break;
         }
         const auto position = m_reader.packetPosition(packet.get());

@@ -137,12 +137,7 @@ void BatchDriver::finishStopping()
     }
     const int row = m_currentJob;
     m_reservation.release();
-    setStatus(row, m_statusBefore);
-    m_view.setStartButtonEnabled(true);
-    m_timer.stop();
-    m_view.setProgressPosition(0);
-    m_phase = Phase::Idle;
-    m_idle = true;
+    settleJob(m_statusBefore);
     Q_EMIT jobEnded(row, false);
     endBatch(true);
 }
@@ -212,17 +207,22 @@ void BatchDriver::endJob(bool converted)
         m_reservation.forget();
     else
         m_reservation.release();
-    setStatus(row, converted ? joblist::statusDone() : joblist::statusFailed());
-    m_view.setStartButtonEnabled(true);
-    m_timer.stop();
-    m_view.setProgressPosition(0);
-    m_phase = Phase::Idle;
-    m_idle = true;
+    settleJob(converted ? joblist::statusDone() : joblist::statusFailed());
     Q_EMIT jobEnded(row, converted);
     if (m_stopRequested)
         endBatch(true);
     else
         m_nextJobTimer.start();
+}
+
+void BatchDriver::settleJob(const QString& status)
+{
+    setStatus(m_currentJob, status);
+    m_view.setStartButtonEnabled(true);
+    m_timer.stop();
+    m_view.setProgressPosition(0);
+    m_phase = Phase::Idle;
+    m_idle = true;
 }
 
 void BatchDriver::abandon()
@@ -231,15 +231,9 @@ void BatchDriver::abandon()
     if (m_phase != Phase::Idle) {
         stopTool(m_converter, m_stopGraceMs);
         m_reservation.release();
-        m_timer.stop();
         // Given up, not failed: the job is as it was before the batch, as after a stop.
-        setStatus(m_currentJob, m_statusBefore);
-        m_view.setStartButtonEnabled(true);
-        m_view.setProgressPosition(0);
+        settleJob(m_statusBefore);
     }
-    m_timer.stop();
-    m_phase = Phase::Idle;
-    m_idle = true;
     if (m_batchRunning)
         endBatch(true);
 }

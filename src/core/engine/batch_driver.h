@@ -80,6 +80,8 @@ private:
     void setStatus(int row, const QString& status);
     void showProgress(int seconds);
     void endJob(bool converted);
+    // The running job is over with this status: the start button and the progress bar rest, the driver idles.
+    void settleJob(const QString& status);
 
     joblist::JobList& m_jobs;
     ToolChannel& m_converter;
