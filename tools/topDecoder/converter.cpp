@@ -130,10 +130,18 @@ Status Converter::prepareOutput(const std::string& note)
 
 Status Converter::convertSpan()
 {
+    if (m_parallel) {
+        return decodeSpan([this](FramePtr frame) { return m_parallel->push(std::move(frame)); });
+    }
     FrameQueue queue(kQueuedFrames);
     Status decoded;
     std::thread decoding([&] {
-        decoded = decodeSpan(queue);
+        decoded = decodeSpan([&queue](FramePtr frame) -> Status {
+            if (!queue.push(std::move(frame))) {
+                return fail("encode the audio", "the encoder stopped");
+            }
+            return std::nullopt;
+        });
         if (decoded) {
             queue.abandon();
         } else {
@@ -149,7 +157,7 @@ Status Converter::convertSpan()
     return encoded ? encoded : decoded;
 }
 
-Status Converter::decodeSpan(FrameQueue& queue)
+Status Converter::decodeSpan(const FrameSink& sink)
 {
     m_reader.seek(m_options.start);
     FramePtr frame(av_frame_alloc());
@@ -170,17 +178,17 @@ Status Converter::decodeSpan(FrameQueue& queue)
             return failure;
         }
         av_frame_unref(frame.get());
-        if (auto failure = queueFrames(queue, false)) {
+        if (auto failure = passFrames(sink, false)) {
             return failure;
         }
     }
     if (auto failure = m_samples.drain()) {
         return failure;
     }
-    return queueFrames(queue, true);
+    return passFrames(sink, true);
 }
 
-Status Converter::queueFrames(FrameQueue& queue, bool last)
+Status Converter::passFrames(const FrameSink& sink, bool last)
 {
     while (true) {
         FramePtr frame;
@@ -190,8 +198,8 @@ Status Converter::queueFrames(FrameQueue& queue, bool last)
         if (!frame) {
             return std::nullopt;
         }
-        if (!queue.push(std::move(frame))) {
-            return fail("encode the audio", "the encoder stopped");
+        if (auto failure = sink(std::move(frame))) {
+            return failure;
         }
     }
 }
@@ -199,7 +207,7 @@ Status Converter::queueFrames(FrameQueue& queue, bool last)
 Status Converter::encodeQueue(FrameQueue& queue)
 {
     while (FramePtr frame = queue.pop()) {
-        if (auto failure = m_parallel ? m_parallel->push(std::move(frame)) : m_writer.encode(frame.get())) {
+        if (auto failure = m_writer.encode(frame.get())) {
             return failure;
         }
         m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), false);

@@ -12,13 +12,15 @@
 #include "span_cutter.h"
 #include "stream_copier.h"
 
+#include <functional>
 #include <memory>
 
 namespace kesto::decoder {
 
 // One conversion from start to end: source → decoder → span → resampler and volume → encoder → file.
 // Decoding and encoding run on two threads joined by a short frame queue; encoding (LAME above all)
-// is most of the work, and the rest then costs no wall time.
+// is most of the work, and the rest then costs no wall time. MP3 on several encoders has threads of
+// its own: the decoding thread hands them its frames directly.
 class Converter {
 public:
     Converter(const Options& options, Console& console, AVIOInterruptCB interrupt);
@@ -31,8 +33,10 @@ private:
     Status copyAudio(StreamCopier& copier);
     Status prepareOutput(const std::string& note);
     Status convertSpan();
-    Status decodeSpan(FrameQueue& queue);
-    Status queueFrames(FrameQueue& queue, bool last);
+    // Where decoded, encoder-sized frames go; a failure there ends the decoding.
+    using FrameSink = std::function<Status(FramePtr)>;
+    Status decodeSpan(const FrameSink& sink);
+    Status passFrames(const FrameSink& sink, bool last);
     Status encodeQueue(FrameQueue& queue);
     Status checkSpanComplete();
     Status finishOutput();

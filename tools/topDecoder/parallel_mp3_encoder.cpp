@@ -32,8 +32,12 @@ constexpr int64_t kSpareFrames = 4;
 // for that frame to be what a single encoder makes, not a flushed one.
 constexpr int64_t kLookAheadFrames = 3;
 
-// An encoder waiting for input is woken when this many frames have come.
-constexpr int64_t kWakeFrames = 16;
+// The input goes to the encoders in batches of this many frames: one hand-over a batch, not a frame,
+// keeps the threads from waking each other and queueing on the lock.
+constexpr size_t kBatchFrames = 16;
+// Pieces taking input while earlier ones are encoded: an encoder that finishes a piece finds the
+// next one filled.
+constexpr size_t kPiecesAhead = 2;
 
 Status encodeFailure(int code)
 {
@@ -145,39 +149,53 @@ Status ParallelMp3Encoder::push(FramePtr frame)
             return failure;
         }
     }
-    const int64_t index = m_inputFrames;
-    if (index == m_nextPiece * kPieceFrames) {
-        // Whatever came in since the last wake-up goes to the encoders before this thread waits.
-        m_changed.notify_all();
-        while (m_pieces.size() > static_cast<size_t>(m_threads)) {
+    if (m_inputFrames == m_nextPiece * kPieceFrames) {
+        if (auto failure = handOver()) {
+            return failure;
+        }
+        while (m_pieces.size() >= static_cast<size_t>(m_threads) + kPiecesAhead) {
             if (auto failure = joinReady(true)) {
                 return failure;
             }
         }
         addPiece(m_nextPiece);
     }
-    bool closed = false;
+    m_inputSamples += frame->nb_samples;
+    ++m_inputFrames;
+    m_pending.push_back(std::move(frame));
+    return m_pending.size() < kBatchFrames ? std::nullopt : handOver();
+}
+
+Status ParallelMp3Encoder::handOver()
+{
+    if (m_pending.empty()) {
+        return std::nullopt;
+    }
+    const int64_t first = m_inputFrames - static_cast<int64_t>(m_pending.size());
     {
         std::lock_guard lock(m_mutex);
-        for (auto& piece : m_pieces) {
-            if (piece->inputClosed || index < piece->firstInput || index >= piece->inputLimit) {
+        for (size_t at = 0; at < m_pieces.size(); ++at) {
+            Piece& piece = *m_pieces[at];
+            const int64_t from = std::max(first, piece.firstInput);
+            const int64_t to = std::min(m_inputFrames, piece.inputLimit);
+            if (piece.inputClosed || from >= to) {
                 continue;
             }
-            FramePtr copy(av_frame_clone(frame.get()));
-            if (!copy) {
-                return encodeFailure(AVERROR(ENOMEM));
+            // A frame that a later piece's run-in needs too is shared, the rest handed over whole.
+            const bool last = at + 1 == m_pieces.size();
+            for (int64_t index = from; index < to; ++index) {
+                FramePtr& frame = m_pending[static_cast<size_t>(index - first)];
+                const bool shared = !last && index >= m_pieces[at + 1]->firstInput;
+                piece.input.push_back(shared ? FramePtr(av_frame_clone(frame.get())) : std::move(frame));
+                if (!piece.input.back()) {
+                    return encodeFailure(AVERROR(ENOMEM));
+                }
             }
-            piece->input.push_back(std::move(copy));
-            piece->inputClosed = index + 1 == piece->inputLimit;
-            closed = closed || piece->inputClosed;
+            piece.inputClosed = to == piece.inputLimit;
         }
     }
-    // Waking the encoders for every frame costs more than it gains: they take what came in batches.
-    if (closed || index % kWakeFrames == kWakeFrames - 1) {
-        m_changed.notify_all();
-    }
-    ++m_inputFrames;
-    m_inputSamples += frame->nb_samples;
+    m_pending.clear();
+    m_changed.notify_all();
     return joinReady(false);
 }
 
@@ -190,6 +208,9 @@ Status ParallelMp3Encoder::finish()
     }
     if (m_nextPiece == 0) {
         addPiece(0);
+    }
+    if (auto failure = handOver()) {
+        return failure;
     }
     Piece* last = nullptr;
     {
@@ -265,7 +286,43 @@ void ParallelMp3Encoder::work()
 Status ParallelMp3Encoder::encodePiece(Piece& piece)
 {
     CodecContextPtr encoder;
-    if (auto failure = openEncoder(!piece.withoutReservoir, encoder)) {
+    if (auto failure = openEncoder(true, encoder)) {
+        return failure;
+    }
+    PacketPtr packet(av_packet_alloc());
+    if (!packet) {
+        return encodeFailure(AVERROR(ENOMEM));
+    }
+    Mp3FrameReader reader;
+    int64_t outputIndex = piece.firstInput;
+    std::vector<FramePtr> batch;
+    bool closed = false;
+    while (!closed) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock,
+                           [&] { return m_stopping || piece.dropped || !piece.input.empty() || piece.inputClosed; });
+            if (m_stopping || piece.dropped) {
+                return std::nullopt;
+            }
+            batch.swap(piece.input);
+            closed = piece.inputClosed;
+        }
+        for (FramePtr& frame : batch) {
+            if (auto failure = encodeFrame(encoder.get(), frame.get(), packet.get(), piece, reader, outputIndex)) {
+                return failure;
+            }
+            piece.encoded.push_back(std::move(frame));
+        }
+        batch.clear();
+    }
+    return encodeFrame(encoder.get(), nullptr, packet.get(), piece, reader, outputIndex);
+}
+
+Status ParallelMp3Encoder::encodeWithoutReservoir(Piece& piece)
+{
+    CodecContextPtr encoder;
+    if (auto failure = openEncoder(false, encoder)) {
         return failure;
     }
     PacketPtr packet(av_packet_alloc());
@@ -276,34 +333,23 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
     piece.timings.clear();
     Mp3FrameReader reader;
     int64_t outputIndex = piece.firstInput;
-    size_t used = 0;
-    while (true) {
-        const AVFrame* frame = nullptr;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(
-                lock, [&] { return m_stopping || piece.dropped || used < piece.input.size() || piece.inputClosed; });
-            if (m_stopping || piece.dropped) {
-                return std::nullopt;
-            }
-            if (used == piece.input.size()) {
-                break;
-            }
-            frame = piece.input[used++].get();
-        }
-        const int result = avcodec_send_frame(encoder.get(), frame);
-        if (result < 0) {
-            return encodeFailure(result);
-        }
-        if (auto failure = takePackets(encoder.get(), packet.get(), piece, reader, outputIndex)) {
+    for (const FramePtr& frame : piece.encoded) {
+        if (auto failure = encodeFrame(encoder.get(), frame.get(), packet.get(), piece, reader, outputIndex)) {
             return failure;
         }
     }
-    const int result = avcodec_send_frame(encoder.get(), nullptr);
+    return encodeFrame(encoder.get(), nullptr, packet.get(), piece, reader, outputIndex);
+}
+
+// Sends one frame (null: the end) and takes the packets that came out.
+Status ParallelMp3Encoder::encodeFrame(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, Piece& piece,
+                                       Mp3FrameReader& reader, int64_t& outputIndex)
+{
+    const int result = avcodec_send_frame(encoder, frame);
     if (result < 0) {
         return encodeFailure(result);
     }
-    return takePackets(encoder.get(), packet.get(), piece, reader, outputIndex);
+    return takePackets(encoder, packet, piece, reader, outputIndex);
 }
 
 Status ParallelMp3Encoder::takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
@@ -435,9 +481,8 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
             }
             if (!chosen && attempt == 0) {
                 // No join fits: this piece again without the bit reservoir, whose frames fit anywhere.
-                piece.withoutReservoir = true;
                 ++m_withoutReservoir;
-                if (auto failure = encodePiece(piece)) {
+                if (auto failure = encodeWithoutReservoir(piece)) {
                     return failure;
                 }
                 if (available(piece) < end) {
@@ -461,10 +506,7 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
     m_joinedTo = end;
     ++m_piecesJoined;
     // The input is no longer needed; the spares wait for the next piece.
-    {
-        std::lock_guard lock(m_mutex);
-        piece.input.clear();
-    }
+    piece.encoded.clear();
     return writeFrames(last);
 }
 

@@ -24,7 +24,7 @@ namespace kesto::decoder {
 // on, less its fixed delay; since every piece starts on a frame boundary, its frames fall exactly
 // where the single encoder's frames would, and the joined stream has the single encoder's frame
 // count, delay and padding. The kept frames are joined in order by laying out their main data again
-// (Mp3Repacker). At most `threads + 1` pieces are in flight, so memory stays flat.
+// (Mp3Repacker). At most `threads + 2` pieces are in flight, so memory stays flat.
 class ParallelMp3Encoder {
 public:
     // `interrupt` ends the waits for the encoders; `progress` is called after frames were written.
@@ -57,15 +57,15 @@ private:
         int64_t keptFrom = 0;  // the first frame this piece may give to the joined stream
         int64_t keptTo = 0;  // the frames from here on are spares
         int64_t inputLimit = 0;  // input frames [firstInput, inputLimit) feed the piece
-        bool withoutReservoir = false;
         // Guarded by m_mutex.
-        std::deque<FramePtr> input;
+        std::vector<FramePtr> input;  // handed over, not yet taken by the piece's encoder
         bool inputClosed = false;
         bool claimed = false;
         bool done = false;
         bool dropped = false;
         Status failure;
         // Written by the worker before `done`, then read by the joining thread only.
+        std::vector<FramePtr> encoded;  // the input taken so far, kept for an encoding without the reservoir
         std::vector<Mp3Frame> frames;  // from keptFrom on
         std::vector<Timing> timings;
     };
@@ -73,10 +73,14 @@ private:
     Status startWorkers();
     void work();
     Status encodePiece(Piece& piece);
+    Status encodeWithoutReservoir(Piece& piece);
+    Status encodeFrame(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, Piece& piece,
+                       Mp3FrameReader& reader, int64_t& outputIndex);
     Status openEncoder(bool reservoir, CodecContextPtr& encoder) const;
     Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
                        int64_t& outputIndex);
     Piece& addPiece(int64_t index);
+    Status handOver();
     Status joinReady(bool wait);
     template <typename Predicate>
     Status waitFor(std::unique_lock<std::mutex>& lock, Predicate done);
@@ -98,6 +102,7 @@ private:
 
     // The joining side (the calling thread).
     int64_t m_inputFrames = 0;
+    std::vector<FramePtr> m_pending;  // the last input frames, not yet handed over
     int64_t m_inputSamples = 0;
     Piece* m_last = nullptr;  // once the end is known: the piece that runs to it
     std::unique_ptr<Piece> m_previous;  // the last piece joined; its spares wait for the next one
