@@ -37,7 +37,7 @@ constexpr int64_t kLookAheadFrames = 3;
 constexpr size_t kBatchFrames = 16;
 // Pieces taking input while earlier ones are encoded: an encoder that finishes a piece finds the
 // next one filled.
-constexpr size_t kPiecesAhead = 2;
+constexpr size_t kPiecesAhead = 1;
 
 Status encodeFailure(int code)
 {

@@ -24,7 +24,7 @@ namespace kesto::decoder {
 // on, less its fixed delay; since every piece starts on a frame boundary, its frames fall exactly
 // where the single encoder's frames would, and the joined stream has the single encoder's frame
 // count, delay and padding. The kept frames are joined in order by laying out their main data again
-// (Mp3Repacker). At most `threads + 2` pieces are in flight, so memory stays flat.
+// (Mp3Repacker). At most `threads + 1` pieces are in flight, so memory stays flat.
 class ParallelMp3Encoder {
 public:
     // `interrupt` ends the waits for the encoders; `progress` is called after frames were written.
