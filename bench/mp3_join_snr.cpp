@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The quality of MP3 encoded in pieces and joined, against the same audio from one encoder:
 //
-//   mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES RUN_IN_FRAMES]
+//   mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES RUN_IN_FRAMES SPARE_FRAMES]
 //
 // REFERENCE holds the samples both encoders were given (topDecoder writing pcm_f32le with the same
 // span, channels, rate and volume gives exactly those). The decoders drop the encoder delay and
 // padding that the LAME header states, so all three line up sample by sample. Prints the SNR over
 // the whole file, the joined file's 5th percentile of 50 ms windows, the worst 50 ms window from
-// 100 ms before to 200 ms after each join, and the largest loss over the 150 ms after a join against
-// the single encoder there, and how much of the joined file decodes to exactly the single encoder's
-// samples. A piece's encoder starts every PIECE_FRAMES frames and its kept frames RUN_IN_FRAMES later
-// (topDecoder: 784 and 32).
+// 100 ms before to 200 ms after the places each join may lie and the worst of those that the join made
+// worse than the single encoder's, the largest loss there over 150 ms against the single encoder, and how much of the joined file decodes to exactly the single encoder's
+// samples. A piece's encoder starts every PIECE_FRAMES frames; the join with the previous piece lies
+// from RUN_IN_FRAMES to RUN_IN_FRAMES + SPARE_FRAMES later (topDecoder: 784, 8 and 32).
 #include "tools/media_facts.h"
 
 #include <algorithm>
@@ -42,12 +42,13 @@ double snr(const std::vector<double>& reference, const std::vector<double>& code
 int main(int argc, char* argv[])
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES RUN_IN_FRAMES]\n");
+        std::fprintf(stderr, "usage: mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES RUN_IN_FRAMES SPARE_FRAMES]\n");
         return 2;
     }
     av_log_set_level(AV_LOG_QUIET);
     const size_t pieceFrames = argc > 4 ? std::stoul(argv[4]) : 784;
-    const size_t runIn = argc > 5 ? std::stoul(argv[5]) : 32;
+    const size_t runIn = argc > 5 ? std::stoul(argv[5]) : 8;
+    const size_t spares = argc > 6 ? std::stoul(argv[6]) : 32;
     const MediaFacts reference = inspectMedia(argv[1]);
     const MediaFacts single = inspectMedia(argv[2]);
     const MediaFacts joined = inspectMedia(argv[3]);
@@ -75,26 +76,39 @@ int main(int argc, char* argv[])
     double worst = 1e9;
     double singleThere = 0;
     double worstLoss = 0;
+    double worstChanged = 1e9;  // the worst window that the join made worse than the single encoder's
     int joins = 0;
     // LAME delays its input by 576 samples, so a join lies that far before the frame boundary.
-    for (size_t join = ((pieceFrames + runIn) * frame - 576) * joined.channels; join + 4 * window < all;
+    const size_t spared = spares * frame * joined.channels;
+    for (size_t join = ((pieceFrames + runIn) * frame - 576) * joined.channels; join + spared + 4 * window < all;
          join += pieceFrames * frame * joined.channels, ++joins) {
-        for (size_t from = join - 2 * window; from < join + 4 * window; from += window / 2) {
+        for (size_t from = join - 2 * window; from < join + spared + 4 * window; from += window / 2) {
             const double local = snr(reference.samples, joined.samples, from, from + window);
+            const double singleLocal = snr(reference.samples, single.samples, from, from + window);
             if (local < worst) {
                 worst = local;
-                singleThere = snr(reference.samples, single.samples, from, from + window);
+                singleThere = singleLocal;
+            }
+            if (local < singleLocal) {
+                worstChanged = std::min(worstChanged, local);
             }
         }
-        worstLoss = std::min(worstLoss,
-                             snr(reference.samples, joined.samples, join, join + 3 * window)
-                                 - snr(reference.samples, single.samples, join, join + 3 * window));
+        for (size_t from = join; from < join + spared + window; from += window / 2) {
+            worstLoss = std::min(worstLoss, snr(reference.samples, joined.samples, from, from + 3 * window)
+                                                - snr(reference.samples, single.samples, from, from + 3 * window));
+        }
     }
     std::printf(
         "50 ms windows of the joined file: 5th percentile %.2f dB; around the %d joins the worst is %.2f dB (%+.2f dB "
         "above the 5th percentile; the single encoder has %.2f dB there)\n",
         fifth, joins, joins ? worst : 0.0, joins ? worst - fifth : 0.0, singleThere);
-    std::printf("150 ms after a join against the single encoder there: at worst %+.2f dB\n", worstLoss);
+    if (worstChanged < 1e9) {
+        std::printf("the worst of those windows that the join made worse: %.2f dB (%+.2f dB above the 5th percentile)\n",
+                    worstChanged, worstChanged - fifth);
+    } else {
+        std::printf("the worst of those windows that the join made worse: none is worse\n");
+    }
+    std::printf("150 ms around a join against the single encoder there: at worst %+.2f dB\n", worstLoss);
     size_t same = 0;
     for (size_t index = 0; index < all && index < single.samples.size() && index < joined.samples.size(); ++index) {
         same += single.samples[index] == joined.samples[index] ? 1 : 0;

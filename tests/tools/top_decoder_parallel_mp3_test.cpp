@@ -12,11 +12,12 @@ using namespace kesto::test;
 
 namespace {
 
-// How topDecoder cuts the audio: an encoder starts every 784 frames, keeps its frames from 32 frames
-// on (the first piece's from the start) and runs 4 spare frames and 3 for LAME's look-ahead past the
-// next piece's first kept frame.
+// How topDecoder cuts the audio: an encoder starts every 784 frames, may keep its frames from 8 frames
+// on (the first piece's from the start) and runs 32 spare frames and 3 for LAME's look-ahead past the
+// next piece's first possible kept frame; the join lies among the spares.
 constexpr int64_t kPieceFrames = 784;
-constexpr int64_t kRunInFrames = 32;
+constexpr int64_t kRunInFrames = 8;
+constexpr int64_t kSpareFrames = 32;
 
 struct Encoded {
     ToolRun run;
@@ -131,10 +132,11 @@ TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
     const auto frames = [](int rate, int64_t count) { return count * (rate >= 32000 ? 1152 : 576); };
     const std::vector<LengthCase> cases {
         {"short", 44100, 2, "320k", 44100 * 3 + 17, {}, true},
-        {"ends in the second piece's run-in", 22050, 1, "32k", frames(22050, kPieceFrames + 16), {}, true},
+        {"ends in the second piece's run-in", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames / 2), {}, true},
         {"at the piece boundary", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames), {}, true},
         {"inside the spares", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames + 2) + 7, {}, true},
-        {"just past the spares", 22050, 2, "32k", frames(22050, kPieceFrames + kRunInFrames + 8) + 300, {}, false},
+        {"just past the spares", 22050, 2, "32k", frames(22050, kPieceFrames + kRunInFrames + kSpareFrames + 4) + 300, {},
+         false},
         {"several pieces", 44100, 2, "320k", 44100 * 46, {}, false},
         {"span and volume", 44100, 1, "128k", 44100 * 46, {"-ss", "3.3", "-t", "41.7", "-vol", "150"}, false},
         {"mono, 22050 Hz, several pieces", 22050, 1, "32k", 22050 * 46, {}, false},
@@ -189,8 +191,8 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     const double whole = snr(source.samples, joined.facts.samples, 0, source.samples.size());
     EXPECT_NEAR(whole, snr(source.samples, single.facts.samples, 0, source.samples.size()), 0.5);
 
-    // 50 ms windows: the file's own 5th percentile, and every window from 100 ms before each join
-    // (which lies within the spares after the piece) to 200 ms after it.
+    // 50 ms windows: the file's own 5th percentile, and every window from 100 ms before the spares of
+    // each join to 200 ms after them.
     const size_t window = 2 * 44100 / 20;
     std::vector<double> windows;
     for (size_t from = 0; from + window <= source.samples.size(); from += window) {
@@ -198,11 +200,14 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     }
     std::sort(windows.begin(), windows.end());
     const double fifth = windows[windows.size() / 20];
-    for (int64_t piece = 1; (piece * kPieceFrames + kRunInFrames + 8) * 1152 < static_cast<int64_t>(source.frames());
+    for (int64_t piece = 1;
+         (piece * kPieceFrames + kRunInFrames + kSpareFrames + 8) * 1152 < static_cast<int64_t>(source.frames());
          ++piece) {
         SCOPED_TRACE("join " + std::to_string(piece));
+        // LAME delays its input by 576 samples, so a join lies that far before the frame boundary.
         const size_t join = static_cast<size_t>((piece * kPieceFrames + kRunInFrames) * 1152 - 576) * 2;
-        for (size_t from = join - 2 * window; from < join + 4 * window; from += window / 2) {
+        const size_t spares = static_cast<size_t>(kSpareFrames * 1152) * 2;
+        for (size_t from = join - 2 * window; from < join + spares + 4 * window; from += window / 2) {
             const double local = snr(source.samples, joined.facts.samples, from, from + window);
             EXPECT_GE(local, fifth) << "window at " << (static_cast<double>(from) - static_cast<double>(join)) / 88.2
                                     << " ms";

@@ -19,15 +19,17 @@ namespace {
 // every encoder starting on a multiple of 98 frames pads the frames the single encoder pads. Its
 // frames then have the single encoder's sizes, which the bit reservoir and the rate control follow.
 constexpr int64_t kPieceFrames = 784;
-// Frames encoded and dropped before a piece's first kept frame. The MDCT overlaps one frame, but
-// LAME's psychoacoustic and quantiser state takes longer to settle: with 8 frames the first 100 ms
-// of a piece lost 1 to 1.5 dB of SNR on tones with pink noise; with 32, most joins are not even
-// audible in the samples (98 to 100 % of a file decodes exactly as the single encoder's) and the
-// rest differ for a few frames, by at most a few tenths of a dB.
-constexpr int64_t kRunInFrames = 32;
-// Frames a piece's encoder goes on past the piece; the join is the first of these places where the
-// next piece's frames fit after this piece's.
-constexpr int64_t kSpareFrames = 4;
+// Frames encoded and dropped before a piece's first possible kept frame, and frames the previous
+// piece's encoder goes on past it: the join is chosen among these spares. From a place where both
+// encoders made the same frames to the end of the spares on, the new encoder has come to the old one's
+// state and a join there changes nothing; such a place comes first. Otherwise the join is the latest
+// place that fits, where the new encoder has run longest. LAME's psychoacoustic state, quantiser and
+// reservoir take a while to settle: with a join after 8 frames, the next 100 ms of tones over pink
+// noise lost 1 to 1.5 dB of SNR; after 32, a join now and then still lost a few tenths of a dB for a
+// few frames; within 40, the encoders came to agree at every join of the signals tried, and the
+// joined stream decoded exactly as the single encoder's.
+constexpr int64_t kRunInFrames = 8;
+constexpr int64_t kSpareFrames = 32;
 // LAME makes frame i once it has input up to frame i + 1: it needs that much beyond the last spare
 // for that frame to be what a single encoder makes, not a flushed one.
 constexpr int64_t kLookAheadFrames = 3;
@@ -466,15 +468,17 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
             return m_repacker.fits(frames);
         };
         std::optional<int64_t> chosen;
-        // Where both encoders made the same frame they have most likely come to the same state, and a
-        // join there changes nothing: such a place comes first, then the first place that fits.
-        for (int64_t at = m_joinedTo; at < lastJoin && !chosen; ++at) {
-            if (sameAudio(*frameOf(previous, at), *frameOf(piece, at)) && fitsFrom(at)) {
+        int64_t agreeFrom = lastJoin;
+        while (agreeFrom > m_joinedTo && sameAudio(*frameOf(previous, agreeFrom - 1), *frameOf(piece, agreeFrom - 1))) {
+            --agreeFrom;
+        }
+        for (int64_t at = agreeFrom; at < lastJoin && !chosen; ++at) {
+            if (fitsFrom(at)) {
                 chosen = at;
             }
         }
         for (int attempt = 0; attempt < 2 && !chosen; ++attempt) {
-            for (int64_t at = m_joinedTo; at <= lastJoin && !chosen; ++at) {
+            for (int64_t at = lastJoin; at >= m_joinedTo && !chosen; --at) {
                 if (fitsFrom(at)) {
                     chosen = at;
                 }
