@@ -92,11 +92,12 @@ Status ParallelMp3Encoder::startWorkers()
     return std::nullopt;
 }
 
-Status ParallelMp3Encoder::openEncoder(bool reservoir, CodecContextPtr& encoder) const
+Status ParallelMp3Encoder::openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet) const
 {
     // The same settings as the writer's encoder, so each piece is encoded as the whole would be.
     encoder.reset(avcodec_alloc_context3(m_model->codec));
-    if (!encoder) {
+    packet.reset(av_packet_alloc());
+    if (!encoder || !packet) {
         return encodeFailure(AVERROR(ENOMEM));
     }
     int result = av_channel_layout_copy(&encoder->ch_layout, &m_model->ch_layout);
@@ -288,12 +289,9 @@ void ParallelMp3Encoder::work()
 Status ParallelMp3Encoder::encodePiece(Piece& piece)
 {
     CodecContextPtr encoder;
-    if (auto failure = openEncoder(true, encoder)) {
+    PacketPtr packet;
+    if (auto failure = openEncoder(true, encoder, packet)) {
         return failure;
-    }
-    PacketPtr packet(av_packet_alloc());
-    if (!packet) {
-        return encodeFailure(AVERROR(ENOMEM));
     }
     Mp3FrameReader reader;
     int64_t outputIndex = piece.firstInput;
@@ -324,12 +322,9 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
 Status ParallelMp3Encoder::encodeWithoutReservoir(Piece& piece)
 {
     CodecContextPtr encoder;
-    if (auto failure = openEncoder(false, encoder)) {
+    PacketPtr packet;
+    if (auto failure = openEncoder(false, encoder, packet)) {
         return failure;
-    }
-    PacketPtr packet(av_packet_alloc());
-    if (!packet) {
-        return encodeFailure(AVERROR(ENOMEM));
     }
     piece.frames.clear();
     piece.timings.clear();

@@ -76,7 +76,8 @@ private:
     Status encodeWithoutReservoir(Piece& piece);
     Status encodeFrame(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, Piece& piece,
                        Mp3FrameReader& reader, int64_t& outputIndex);
-    Status openEncoder(bool reservoir, CodecContextPtr& encoder) const;
+    // An encoder with the writer's settings, and a packet to take its frames in.
+    Status openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet) const;
     Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
                        int64_t& outputIndex);
     Piece& addPiece(int64_t index);
