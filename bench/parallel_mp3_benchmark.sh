@@ -91,4 +91,4 @@ ffmpeg -nostdin -v error -y -f lavfi -i "aevalsrc=exprs='0.5*sin(2*PI*220*t)*exp
 quality "2 min of decaying tones and noise bursts" "$work/bursts.wav" -ac 2 -ar 44100
 echo
 echo "targets: wall ratio to ffmpeg <= 0.55, to -threads 1 <= 0.6; SNR within 0.5 dB of the single encoder's;"
-echo "no window around a join below the file's 5th percentile"
+echo "no window around a join below the file's 5th percentile (and none that the join made worse)"
