@@ -208,6 +208,9 @@ private:
     // Starts the program (on desktop, by default the test's own); gives its main window, or an empty text.
     QString startFirst(QProcess& process, const QStringList& files = {}, const PrivateDesktop* desktop = nullptr);
     int startSecond(const QStringList& files = {}, const PrivateDesktop* desktop = nullptr);
+    // Starts the program on the 20-minute source and clicks Start; the converters it has started once
+    // the output is being written (none when it is not within 30 s).
+    QList<pid_t> startConvertingTheLongSource();
     QString media(const QString& name) const { return m_media.path() + u'/' + name; }
     QString destination() const { return m_home->home() + QStringLiteral("/KESTO"); }
     QString socketPath() const
@@ -287,6 +290,20 @@ int ProgramProcessTest::startSecond(const QStringList& files, const PrivateDeskt
         return -1;
     }
     return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+QList<pid_t> ProgramProcessTest::startConvertingTheLongSource()
+{
+    const QString window = startFirst(m_first, {media("twenty.flv")});
+    if (window.isEmpty()) {
+        return {};
+    }
+    QTest::qWait(2000);  // the probe
+    click(window, kStartButton);
+    if (!PrivateDesktop::waitUntil([&] { return !partFiles(destination()).isEmpty(); }, 30000)) {
+        return {};
+    }
+    return childrenOf(m_first.processId(), QStringLiteral("topDecoder"));
 }
 
 void ProgramProcessTest::secondStartWakesTheFirstAndEnds()
@@ -393,12 +410,7 @@ void ProgramProcessTest::signalEndsTheProgramThroughItsTeardown()
         m_home->home() + QStringLiteral("/Documents/KESTO/KESTO FLV to MP3 Converter/profile/destination.ini");
     QFile::remove(history);
     QDir(destination()).removeRecursively();
-    const QString window = startFirst(m_first, {media("twenty.flv")});
-    QVERIFY(!window.isEmpty());
-    QTest::qWait(2000);
-    click(window, kStartButton);
-    QVERIFY(PrivateDesktop::waitUntil([&] { return !partFiles(destination()).isEmpty(); }, 30000));
-    const QList<pid_t> tools = childrenOf(m_first.processId(), QStringLiteral("topDecoder"));
+    const QList<pid_t> tools = startConvertingTheLongSource();
     QCOMPARE(tools.size(), 1);
 
     ::kill(static_cast<pid_t>(m_first.processId()), SIGTERM);
@@ -511,12 +523,7 @@ void ProgramProcessTest::eachDisplayHasAnInstanceOfItsOwn()
 void ProgramProcessTest::toolsOfACrashedInstanceAreEndedByTheNextStart()
 {
     QDir(destination()).removeRecursively();
-    const QString window = startFirst(m_first, {media("twenty.flv")});
-    QVERIFY(!window.isEmpty());
-    QTest::qWait(2000);
-    click(window, kStartButton);
-    QVERIFY(PrivateDesktop::waitUntil([&] { return !partFiles(destination()).isEmpty(); }, 30000));
-    const QList<pid_t> tools = childrenOf(m_first.processId(), QStringLiteral("topDecoder"));
+    const QList<pid_t> tools = startConvertingTheLongSource();
     QCOMPARE(tools.size(), 1);
     m_first.kill();  // a crash: no teardown
     QVERIFY(m_first.waitForFinished(5000));
