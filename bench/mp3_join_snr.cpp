@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The quality of MP3 encoded in pieces and joined, against the same audio from one encoder:
 //
-//   mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES RUN_IN_FRAMES SPARE_FRAMES]
+//   mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [THREADS]
 //
 // REFERENCE holds the samples both encoders were given (topDecoder writing pcm_f32le with the same
 // span, channels, rate and volume gives exactly those). The decoders drop the encoder delay and
 // padding that the LAME header states, so all three line up sample by sample. Prints the SNR over
 // the whole file, the joined file's 5th percentile of 50 ms windows, the worst 50 ms window from
 // 100 ms before to 200 ms after the places each join may lie and the worst of those that the join made
-// worse than the single encoder's, the largest loss there over 150 ms against the single encoder, and how much of the joined file decodes to exactly the single encoder's
-// samples. A piece's encoder starts every PIECE_FRAMES frames; the join with the previous piece lies
-// from RUN_IN_FRAMES to RUN_IN_FRAMES + SPARE_FRAMES later (topDecoder: 784, 8 and 32).
+// worse than the single encoder's, the largest loss there over 150 ms against the single encoder, and
+// how much of the joined file decodes to exactly the single encoder's samples. The joins are where
+// topDecoder puts them with THREADS encoders (default 2; mp3_pieces.h).
+#include "mp3_pieces.h"
 #include "tools/media_facts.h"
 
 #include <algorithm>
@@ -42,13 +43,12 @@ double snr(const std::vector<double>& reference, const std::vector<double>& code
 int main(int argc, char* argv[])
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [PIECE_FRAMES RUN_IN_FRAMES SPARE_FRAMES]\n");
+        std::fprintf(stderr, "usage: mp3_join_snr REFERENCE SINGLE.mp3 JOINED.mp3 [THREADS]\n");
         return 2;
     }
     av_log_set_level(AV_LOG_QUIET);
-    const size_t pieceFrames = argc > 4 ? std::stoul(argv[4]) : 784;
-    const size_t runIn = argc > 5 ? std::stoul(argv[5]) : 8;
-    const size_t spares = argc > 6 ? std::stoul(argv[6]) : 32;
+    namespace pieces = kesto::decoder::mp3_pieces;
+    const int threads = argc > 4 ? std::stoi(argv[4]) : 2;
     const MediaFacts reference = inspectMedia(argv[1]);
     const MediaFacts single = inspectMedia(argv[2]);
     const MediaFacts joined = inspectMedia(argv[3]);
@@ -79,9 +79,13 @@ int main(int argc, char* argv[])
     double worstChanged = 1e9;  // the worst window that the join made worse than the single encoder's
     int joins = 0;
     // LAME delays its input by 576 samples, so a join lies that far before the frame boundary.
-    const size_t spared = spares * frame * joined.channels;
-    for (size_t join = ((pieceFrames + runIn) * frame - 576) * joined.channels; join + spared + 4 * window < all;
-         join += pieceFrames * frame * joined.channels, ++joins) {
+    const size_t spared = static_cast<size_t>(pieces::kSpareFrames) * frame * joined.channels;
+    const auto frames = static_cast<int64_t>((all / joined.channels + frame - 1) / frame);
+    for (int64_t start = pieces::length(0, frames, threads);; start += pieces::length(start, frames, threads), ++joins) {
+        const size_t join = (static_cast<size_t>(start + pieces::kRunInFrames) * frame - 576) * joined.channels;
+        if (join + spared + 4 * window >= all) {
+            break;
+        }
         for (size_t from = join - 2 * window; from < join + spared + 4 * window; from += window / 2) {
             const double local = snr(reference.samples, joined.samples, from, from + window);
             const double singleLocal = snr(reference.samples, single.samples, from, from + window);

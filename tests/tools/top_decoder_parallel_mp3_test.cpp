@@ -2,6 +2,7 @@
 // topDecoder encoding MP3 on several LAME encoders at once: the joined stream has exactly the samples
 // of the single encoder's, decodes without an error, passes mp3val, and its joins cost no quality.
 #include "media_facts.h"
+#include "mp3_pieces.h"
 #include "tool_process.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,12 @@ using namespace kesto::test;
 
 namespace {
 
-// How topDecoder cuts the audio: an encoder starts every 784 frames, may keep its frames from 8 frames
-// on (the first piece's from the start) and runs 32 spare frames and 3 for LAME's look-ahead past the
-// next piece's first possible kept frame; the join lies among the spares.
-constexpr int64_t kPieceFrames = 784;
-constexpr int64_t kRunInFrames = 8;
-constexpr int64_t kSpareFrames = 32;
+// How topDecoder cuts the audio (mp3_pieces.h): a piece's encoder may keep its frames from kRunInFrames
+// on (the first piece's from the start) and runs kSpareFrames and LAME's look-ahead past the next
+// piece's first possible kept frame; the join lies among the spares. The first piece is the shortest.
+using kesto::decoder::mp3_pieces::kFirstFrames;
+using kesto::decoder::mp3_pieces::kRunInFrames;
+using kesto::decoder::mp3_pieces::kSpareFrames;
 
 struct Encoded {
     ToolRun run;
@@ -132,20 +133,21 @@ TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
     const auto frames = [](int rate, int64_t count) { return count * (rate >= 32000 ? 1152 : 576); };
     const std::vector<LengthCase> cases {
         {"short", 44100, 2, "320k", 44100 * 3 + 17, {}, true},
-        {"ends in the second piece's run-in", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames / 2), {}, true},
-        {"at the piece boundary", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames), {}, true},
-        {"inside the spares", 22050, 1, "32k", frames(22050, kPieceFrames + kRunInFrames + 2) + 7, {}, true},
-        {"just past the spares", 22050, 2, "32k", frames(22050, kPieceFrames + kRunInFrames + kSpareFrames + 4) + 300, {},
+        {"ends in the second piece's run-in", 22050, 1, "32k", frames(22050, kFirstFrames + kRunInFrames / 2), {}, true},
+        {"at the piece boundary", 22050, 1, "32k", frames(22050, kFirstFrames + kRunInFrames), {}, true},
+        {"inside the spares", 22050, 1, "32k", frames(22050, kFirstFrames + kRunInFrames + 2) + 7, {}, true},
+        {"just past the spares", 22050, 2, "32k", frames(22050, kFirstFrames + kRunInFrames + kSpareFrames + 4) + 300, {},
          false},
         {"several pieces", 44100, 2, "320k", 44100 * 46, {}, false},
         {"span and volume", 44100, 1, "128k", 44100 * 46, {"-ss", "3.3", "-t", "41.7", "-vol", "150"}, false},
         {"mono, 22050 Hz, several pieces", 22050, 1, "32k", 22050 * 46, {}, false},
+        {"long enough for pieces longer than the least", 22050, 1, "32k", 22050 * 170, {}, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         const std::string source = file("source.wav");
         const ToolRun made =
-            makeMedia({"-i", file("music.wav"), "-af",
+            makeMedia({"-stream_loop", "3", "-i", file("music.wav"), "-af",
                        "aresample=" + std::to_string(row.rate) + ",atrim=end_sample=" + std::to_string(row.samples),
                        "-ac", std::to_string(row.channels), "-c:a", "pcm_s16le", source});
         ASSERT_TRUE(made.exitedWith(0)) << made.output;
@@ -200,12 +202,13 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     }
     std::sort(windows.begin(), windows.end());
     const double fifth = windows[windows.size() / 20];
-    for (int64_t piece = 1;
-         (piece * kPieceFrames + kRunInFrames + kSpareFrames + 8) * 1152 < static_cast<int64_t>(source.frames());
-         ++piece) {
-        SCOPED_TRACE("join " + std::to_string(piece));
+    const int64_t frames = (static_cast<int64_t>(source.frames()) + 1151) / 1152;
+    for (int64_t start = kesto::decoder::mp3_pieces::length(0, frames, 2);
+         start + kRunInFrames + kSpareFrames + 8 < frames;
+         start += kesto::decoder::mp3_pieces::length(start, frames, 2)) {
+        SCOPED_TRACE("join at frame " + std::to_string(start + kRunInFrames));
         // LAME delays its input by 576 samples, so a join lies that far before the frame boundary.
-        const size_t join = static_cast<size_t>((piece * kPieceFrames + kRunInFrames) * 1152 - 576) * 2;
+        const size_t join = static_cast<size_t>((start + kRunInFrames) * 1152 - 576) * 2;
         const size_t spares = static_cast<size_t>(kSpareFrames * 1152) * 2;
         for (size_t from = join - 2 * window; from < join + spares + 4 * window; from += window / 2) {
             const double local = snr(source.samples, joined.facts.samples, from, from + window);

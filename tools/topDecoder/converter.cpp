@@ -85,6 +85,7 @@ Status Converter::openSource()
     if (auto failure = m_reader.measureDuration(duration)) {
         return failure;
     }
+    m_sourceDuration = duration;
     m_console.printInput(m_reader.context(), duration);
     if (!m_reader.hasAudio()) {
         return fail("find an audio stream", "the source holds no audio");
@@ -121,11 +122,23 @@ Status Converter::prepareOutput(const std::string& note)
     m_console.printNote(note);
     const int threads = m_options.threads > 0 ? m_options.threads : processorCount();
     if (threads > 1 && ParallelMp3Encoder::suits(m_writer.encoder())) {
-        m_parallel = std::make_unique<ParallelMp3Encoder>(m_writer, threads, m_interrupt, [this] {
+        m_parallel = std::make_unique<ParallelMp3Encoder>(m_writer, threads, expectedSamples(), m_interrupt, [this] {
             m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), false);
         });
     }
     return std::nullopt;
+}
+
+std::optional<int64_t> Converter::expectedSamples() const
+{
+    int64_t length = m_sourceDuration > m_options.start ? m_sourceDuration - m_options.start : 0;
+    if (m_options.length && (length == 0 || *m_options.length < length)) {
+        length = *m_options.length;
+    }
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    return av_rescale(length, m_writer.encoder()->sample_rate, AV_TIME_BASE);
 }
 
 Status Converter::convertSpan()

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kesto::decoder {
 
@@ -32,6 +33,8 @@ private:
     Status openSource();
     Status copyAudio(StreamCopier& copier);
     Status prepareOutput(const std::string& note);
+    // The span's length in the encoder's samples, when the source or the command line tells it.
+    std::optional<int64_t> expectedSamples() const;
     Status convertSpan();
     // Where decoded, encoder-sized frames go; a failure there ends the decoding.
     using FrameSink = std::function<Status(FramePtr)>;
@@ -49,6 +52,7 @@ private:
     SampleConverter m_samples;
     AudioWriter m_writer;
     OutputFile m_file;
+    int64_t m_sourceDuration = 0;  // microseconds; 0 when the source does not tell
     std::unique_ptr<ParallelMp3Encoder> m_parallel;  // MP3 on several encoders at once
 };
 

@@ -13,26 +13,9 @@ extern "C" {
 namespace kesto::decoder {
 namespace {
 
-// A piece's encoder starts every 784 frames (about 20 s at 44100 Hz). LAME pads a frame with a byte
-// now and then to keep a constant bit rate exact, by a rule that repeats every 49 frames at 11025,
-// 22050 and 44100 Hz, every 2 frames at 16000 and 32000 Hz and never differs at the other rates:
-// every encoder starting on a multiple of 98 frames pads the frames the single encoder pads. Its
-// frames then have the single encoder's sizes, which the bit reservoir and the rate control follow.
-constexpr int64_t kPieceFrames = 784;
-// Frames encoded and dropped before a piece's first possible kept frame, and frames the previous
-// piece's encoder goes on past it: the join is chosen among these spares. From a place where both
-// encoders made the same frames to the end of the spares on, the new encoder has come to the old one's
-// state and a join there changes nothing; such a place comes first. Otherwise the join is the latest
-// place that fits, where the new encoder has run longest. LAME's psychoacoustic state, quantiser and
-// reservoir take a while to settle: with a join after 8 frames, the next 100 ms of tones over pink
-// noise lost 1 to 1.5 dB of SNR; after 32, a join now and then still lost a few tenths of a dB for a
-// few frames; within 40, the encoders came to agree at every join of the signals tried, and the
-// joined stream decoded exactly as the single encoder's.
-constexpr int64_t kRunInFrames = 8;
-constexpr int64_t kSpareFrames = 32;
-// LAME makes frame i once it has input up to frame i + 1: it needs that much beyond the last spare
-// for that frame to be what a single encoder makes, not a flushed one.
-constexpr int64_t kLookAheadFrames = 3;
+using mp3_pieces::kLookAheadFrames;
+using mp3_pieces::kRunInFrames;
+using mp3_pieces::kSpareFrames;
 
 // The input goes to the encoders in batches of this many frames: one hand-over a batch, not a frame,
 // keeps the threads from waking each other and queueing on the lock.
@@ -48,15 +31,19 @@ Status encodeFailure(int code)
 
 }  // namespace
 
-ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, AVIOInterruptCB interrupt,
-                                       std::function<void()> progress)
+ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, std::optional<int64_t> expectedSamples,
+                                       AVIOInterruptCB interrupt, std::function<void()> progress)
     : m_writer(writer),
       m_model(writer.encoder()),
       m_threads(std::max(threads, 1)),
       m_interrupt(interrupt),
       m_progress(std::move(progress)),
       m_packet(av_packet_alloc())
-{ }
+{
+    if (expectedSamples && m_model->frame_size > 0) {
+        m_expectedFrames = (*expectedSamples + m_model->frame_size - 1) / m_model->frame_size;
+    }
+}
 
 ParallelMp3Encoder::~ParallelMp3Encoder()
 {
@@ -128,19 +115,19 @@ Status ParallelMp3Encoder::openEncoder(bool reservoir, CodecContextPtr& encoder,
     return std::nullopt;
 }
 
-ParallelMp3Encoder::Piece& ParallelMp3Encoder::addPiece(int64_t index)
+ParallelMp3Encoder::Piece& ParallelMp3Encoder::addPiece()
 {
     auto piece = std::make_unique<Piece>();
-    piece->firstInput = index * kPieceFrames;
-    piece->keptFrom = index == 0 ? 0 : piece->firstInput + kRunInFrames;
-    piece->keptTo = (index + 1) * kPieceFrames + kRunInFrames;
+    piece->firstInput = m_nextStart;
+    piece->keptFrom = m_nextStart == 0 ? 0 : m_nextStart + kRunInFrames;
+    m_nextStart += mp3_pieces::length(m_nextStart, m_expectedFrames, m_threads);
+    piece->keptTo = m_nextStart + kRunInFrames;
     piece->inputLimit = piece->keptTo + kSpareFrames + kLookAheadFrames;
     Piece& added = *piece;
     {
         std::lock_guard lock(m_mutex);
         m_pieces.push_back(std::move(piece));
     }
-    m_nextPiece = index + 1;
     m_changed.notify_all();
     return added;
 }
@@ -152,7 +139,7 @@ Status ParallelMp3Encoder::push(FramePtr frame)
             return failure;
         }
     }
-    if (m_inputFrames == m_nextPiece * kPieceFrames) {
+    if (m_inputFrames == m_nextStart) {
         if (auto failure = handOver()) {
             return failure;
         }
@@ -161,7 +148,7 @@ Status ParallelMp3Encoder::push(FramePtr frame)
                 return failure;
             }
         }
-        addPiece(m_nextPiece);
+        addPiece();
     }
     m_inputSamples += frame->nb_samples;
     ++m_inputFrames;
@@ -209,8 +196,8 @@ Status ParallelMp3Encoder::finish()
             return failure;
         }
     }
-    if (m_nextPiece == 0) {
-        addPiece(0);
+    if (m_nextStart == 0) {
+        addPiece();
     }
     if (auto failure = handOver()) {
         return failure;

@@ -4,6 +4,7 @@
 #include "audio_writer.h"
 #include "av_handles.h"
 #include "failure.h"
+#include "mp3_pieces.h"
 #include "mp3_repacker.h"
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -27,8 +29,10 @@ namespace kesto::decoder {
 // (Mp3Repacker). At most `threads + 1` pieces are in flight, so memory stays flat.
 class ParallelMp3Encoder {
 public:
-    // `interrupt` ends the waits for the encoders; `progress` is called after frames were written.
-    ParallelMp3Encoder(AudioWriter& writer, int threads, AVIOInterruptCB interrupt, std::function<void()> progress);
+    // `expectedSamples`, the audio's length when known, sizes the pieces (mp3_pieces.h); `interrupt` ends
+    // the waits for the encoders; `progress` is called after frames were written.
+    ParallelMp3Encoder(AudioWriter& writer, int threads, std::optional<int64_t> expectedSamples,
+                       AVIOInterruptCB interrupt, std::function<void()> progress);
     ~ParallelMp3Encoder();
     ParallelMp3Encoder(const ParallelMp3Encoder&) = delete;
     ParallelMp3Encoder& operator=(const ParallelMp3Encoder&) = delete;
@@ -80,7 +84,7 @@ private:
     Status openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet) const;
     Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
                        int64_t& outputIndex);
-    Piece& addPiece(int64_t index);
+    Piece& addPiece();
     Status handOver();
     Status joinReady(bool wait);
     template <typename Predicate>
@@ -91,6 +95,7 @@ private:
     AudioWriter& m_writer;
     const AVCodecContext* m_model;
     int m_threads;
+    std::optional<int64_t> m_expectedFrames;
     AVIOInterruptCB m_interrupt;
     std::function<void()> m_progress;
     std::vector<std::thread> m_workers;
@@ -98,7 +103,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::unique_ptr<Piece>> m_pieces;  // not yet joined, in order
-    int64_t m_nextPiece = 0;
+    int64_t m_nextStart = 0;  // where the next piece's run-in starts
     bool m_stopping = false;
 
     // The joining side (the calling thread).
