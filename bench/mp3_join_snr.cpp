@@ -7,10 +7,11 @@
 // span, channels, rate and volume gives exactly those). The decoders drop the encoder delay and
 // padding that the LAME header states, so all three line up sample by sample. Prints the SNR over
 // the whole file, the joined file's 5th percentile of 50 ms windows, the worst 50 ms window from
-// 100 ms before to 200 ms after the places each join may lie and the worst of those that the join made
-// worse than the single encoder's, the largest loss there over 150 ms against the single encoder, and
-// how much of the joined file decodes to exactly the single encoder's samples. The joins are where
-// topDecoder puts them with THREADS encoders (default 2; mp3_pieces.h).
+// 100 ms before to 200 ms after the places each join may lie; then, wherever the joined file
+// differs from the single encoder's, the windows that the joins made worse and that lie below the
+// 5th percentile, and the largest loss over 150 ms against the single encoder; and how much of the
+// joined file decodes to exactly the single encoder's samples. The joins are where topDecoder puts
+// them with THREADS encoders (default 2; mp3_pieces.h).
 #include "mp3_pieces.h"
 #include "tools/media_facts.h"
 
@@ -76,7 +77,6 @@ int main(int argc, char* argv[])
     double worst = 1e9;
     double singleThere = 0;
     double worstLoss = 0;
-    double worstChanged = 1e9;  // the worst window that the join made worse than the single encoder's
     int joins = 0;
     // LAME delays its input by 576 samples, so a join lies that far before the frame boundary.
     const size_t spared = static_cast<size_t>(pieces::kSpareFrames) * frame * joined.channels;
@@ -93,26 +93,48 @@ int main(int argc, char* argv[])
                 worst = local;
                 singleThere = singleLocal;
             }
-            if (local < singleLocal) {
-                worstChanged = std::min(worstChanged, local);
-            }
-        }
-        for (size_t from = join; from < join + spared + window; from += window / 2) {
-            worstLoss = std::min(worstLoss, snr(reference.samples, joined.samples, from, from + 3 * window)
-                                                - snr(reference.samples, single.samples, from, from + 3 * window));
         }
     }
     std::printf(
         "50 ms windows of the joined file: 5th percentile %.2f dB; around the %d joins the worst is %.2f dB (%+.2f dB "
         "above the 5th percentile; the single encoder has %.2f dB there)\n",
         fifth, joins, joins ? worst : 0.0, joins ? worst - fifth : 0.0, singleThere);
-    if (worstChanged < 1e9) {
-        std::printf("the worst of those windows that the join made worse: %.2f dB (%+.2f dB above the 5th percentile)\n",
-                    worstChanged, worstChanged - fifth);
-    } else {
-        std::printf("the worst of those windows that the join made worse: none is worse\n");
+    // Wherever the joined file differs from the single encoder's (a join's effect can outlast the
+    // spares: the encoders' states need not meet again): the windows there that are worse than the
+    // single encoder's and below the 5th percentile.
+    int differing = 0;
+    int worseBelowFifth = 0;
+    double lowest = 1e9;  // of those windows
+    double largestLoss = 0;  // of those windows, against the single encoder's
+    for (size_t from = 0; from + window <= all && from + window <= single.samples.size(); from += window / 2) {
+        if (std::equal(single.samples.begin() + static_cast<std::ptrdiff_t>(from),
+                       single.samples.begin() + static_cast<std::ptrdiff_t>(from + window),
+                       joined.samples.begin() + static_cast<std::ptrdiff_t>(from))) {
+            continue;
+        }
+        ++differing;
+        const double local = snr(reference.samples, joined.samples, from, from + window);
+        const double singleLocal = snr(reference.samples, single.samples, from, from + window);
+        if (from + 3 * window <= all) {
+            worstLoss = std::min(worstLoss, snr(reference.samples, joined.samples, from, from + 3 * window)
+                                                - snr(reference.samples, single.samples, from, from + 3 * window));
+        }
+        if (local < singleLocal && local < fifth) {
+            ++worseBelowFifth;
+            lowest = std::min(lowest, local);
+            largestLoss = std::max(largestLoss, singleLocal - local);
+        }
     }
-    std::printf("150 ms around a join against the single encoder there: at worst %+.2f dB\n", worstLoss);
+    std::printf("windows that differ from the single encoder's: %d; made worse by the joins and below the 5th "
+                "percentile: %d",
+                differing, worseBelowFifth);
+    if (worseBelowFifth > 0) {
+        std::printf(" (the lowest %.2f dB, %+.2f dB above the 5th percentile; losing up to %.2f dB against the single "
+                    "encoder)",
+                    lowest, lowest - fifth, largestLoss);
+    }
+    std::printf("\n");
+    std::printf("150 ms from a window that differs, against the single encoder: at worst %+.2f dB\n", worstLoss);
     size_t same = 0;
     for (size_t index = 0; index < all && index < single.samples.size() && index < joined.samples.size(); ++index) {
         same += single.samples[index] == joined.samples[index] ? 1 : 0;

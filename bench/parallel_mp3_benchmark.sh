@@ -82,13 +82,17 @@ quality() {
   echo "  decoder error lines: $errors; mp3val: $(mp3val "$work/joined.mp3" 2>&1 | grep -c -E 'WARNING|ERROR') complaints"
 }
 quality "10-min FLV+AAC (a 330 Hz tone)" "$source" -ss 00:00:00 -t 00:10:00 -ac 2 -ar 44100
-ffmpeg -nostdin -v error -y -f lavfi -i "anoisesrc=color=pink:amplitude=0.15:duration=120:seed=3" \
-  -f lavfi -i "sine=frequency=440:duration=120" -f lavfi -i "sine=frequency=1250:duration=120" \
-  -filter_complex "[0][1][2]amix=inputs=3:normalize=0,pan=stereo|c0=c0|c1=0.7*c0" -c:a pcm_s16le "$work/music.wav"
-quality "2 min of tones over pink noise" "$work/music.wav" -ac 2 -ar 44100
+# Where two encoders' states never meet again, a join's effect is a different but equally good
+# encoding from there on, better in some windows and worse in others: several noises show the spread.
+for seed in 3 11 17 23 42; do
+  ffmpeg -nostdin -v error -y -f lavfi -i "anoisesrc=color=pink:amplitude=0.15:duration=120:seed=$seed" \
+    -f lavfi -i "sine=frequency=440:duration=120" -f lavfi -i "sine=frequency=1250:duration=120" \
+    -filter_complex "[0][1][2]amix=inputs=3:normalize=0,pan=stereo|c0=c0|c1=0.7*c0" -c:a pcm_s16le "$work/music.wav"
+  quality "2 min of tones over pink noise (noise seed $seed)" "$work/music.wav" -ac 2 -ar 44100
+done
 ffmpeg -nostdin -v error -y -f lavfi -i "aevalsrc=exprs='0.5*sin(2*PI*220*t)*exp(-8*mod(t\,0.5))+0.4*(random(0)-0.5)*exp(-30*mod(t\,0.25))+0.2*sin(2*PI*(300+200*sin(t))*t)':s=44100:d=120" \
   -ac 2 -c:a pcm_s16le "$work/bursts.wav"
 quality "2 min of decaying tones and noise bursts" "$work/bursts.wav" -ac 2 -ar 44100
 echo
 echo "targets: wall ratio to ffmpeg <= 0.55, to -threads 1 <= 0.6; SNR within 0.5 dB of the single encoder's;"
-echo "no window around a join below the file's 5th percentile (and none that the join made worse)"
+echo "no window around a join below the file's 5th percentile (and none that a join made worse)"
