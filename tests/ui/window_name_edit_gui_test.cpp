@@ -44,7 +44,9 @@ private:
     QStringList filesOnDisk() const;
 
     QTemporaryDir m_media;
-    std::unique_ptr<QTemporaryDir> m_folder;  // the destination folder, new for each test
+    // The destination folder, new for each test, inside a folder of the test's own, so that what
+    // a name could reach above the destination is ours too.
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 void WindowNameEditTest::initTestCase()
@@ -55,7 +57,7 @@ void WindowNameEditTest::initTestCase()
 
 void WindowNameEditTest::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
+    m_folder = std::make_unique<QTemporaryDir>(m_media.path() + QStringLiteral("/destination-XXXXXX"));
     QVERIFY(m_folder->isValid());
 }
 
