@@ -231,9 +231,17 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
 
 TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
 {
-    const Encoded joined = encode(file("music.wav"), file("progress.mp3"), "2", {"-ab", "128k"});
-    ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
-    const std::string& output = joined.run.output;
+    // Progress is printed every 250 ms: ten minutes of audio take long enough for several lines
+    // even on a machine a few times faster than the build machine (about 1.6 s there).
+    const ToolRun made =
+        makeMedia({"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.15:duration=600:seed=7:sample_rate=44100",
+                   "-f", "lavfi", "-i", "sine=frequency=440:duration=600", "-filter_complex",
+                   "[0][1]amix=inputs=2:normalize=0", "-ac", "2", "-c:a", "pcm_s16le", file("long.wav")});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const ToolRun run = runDecoder({"-y", "-i", file("long.wav"), "-ab", "128k", "-acodec", "libmp3lame", "-qscale", "6",
+                                    "-threads", "2", file("progress.mp3")});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const std::string& output = run.output;
     std::vector<double> times;
     static const std::regex progress(R"(size=\s*\d+kB time=(\d+\.\d\d) bitrate=[^\r\n]*\r)");
     for (std::sregex_iterator match(output.begin(), output.end(), progress), end; match != end; ++match) {
@@ -241,7 +249,7 @@ TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
     }
     ASSERT_GE(times.size(), 2u) << output;
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << output;
-    EXPECT_NEAR(times.back(), 46.0, 0.01);
+    EXPECT_NEAR(times.back(), 600.0, 0.01);
     EXPECT_NE(output.find("Output #0, mp3:"), std::string::npos) << output;
     const auto summary = output.rfind("\nvideo:");
     ASSERT_NE(summary, std::string::npos) << output;
