@@ -198,8 +198,11 @@ TEST_F(TopDecoderConvert, PrintsProgressAndOneSummary)
 
 TEST_F(TopDecoderConvert, ProgressComesSeveralTimesWhileALongFileConverts)
 {
-    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=240", "-c:a", "pcm_s16le",
-                                    file("long.wav")});
+    // Progress is printed every 250 ms. A tone of a few minutes converted in well under a second, too
+    // short for three lines now and then; twenty minutes of noise take about 3 s here.
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i",
+                                    "anoisesrc=color=pink:amplitude=0.3:duration=1200:seed=5:sample_rate=44100",
+                                    "-c:a", "pcm_s16le", file("long.wav")});
     ASSERT_TRUE(made.exitedWith(0)) << made.output;
     const ToolRun run = runDecoder({"-y", "-i", file("long.wav"), "-acodec", "libmp3lame", "-ac", "1", "-ab", "320k",
                                     "-qscale", "6", "-vol", "100", file("long.mp3")});
@@ -213,7 +216,7 @@ TEST_F(TopDecoderConvert, ProgressComesSeveralTimesWhileALongFileConverts)
     ASSERT_GE(times.size(), 3u) << run.output;
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
     EXPECT_LT(times.front(), times.back());
-    EXPECT_NEAR(times.back(), 240.0, 0.01);
+    EXPECT_NEAR(times.back(), 1200.0, 0.01);
 }
 
 TEST_F(TopDecoderConvert, VolumeScalesTheSamples)
