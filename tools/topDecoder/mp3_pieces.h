@@ -22,9 +22,10 @@ constexpr int64_t kStep = 98;
 // state and a join there changes nothing; such a place comes first. Otherwise the join is the latest
 // place that fits, where the new encoder has run longest. LAME's psychoacoustic state, quantiser and
 // reservoir take a while to settle: with a join after 8 frames, the next 100 ms of tones over pink
-// noise lost 1 to 1.5 dB of SNR; after 32, a join now and then still lost a few tenths of a dB for a
-// few frames; within 40, the encoders came to agree at every join of the signals tried, and the
-// joined stream decoded exactly as the single encoder's.
+// noise lost 1 to 1.5 dB of SNR, the new encoder's reservoir not yet filled (it fills within about 11
+// frames). Past that the encoders often come to make the same frames, the more often the more spares
+// (with 16 instead of 32, markedly fewer joins agreed); where they do not, some of LAME's state never
+// meets again, and the joined stream is another encoding of the same quality.
 constexpr int64_t kRunInFrames = 8;
 constexpr int64_t kSpareFrames = 32;
 // LAME makes frame i once it has input up to frame i + 1: it needs that much beyond the last spare

@@ -115,7 +115,7 @@ Status ParallelMp3Encoder::openEncoder(bool reservoir, CodecContextPtr& encoder,
     return std::nullopt;
 }
 
-ParallelMp3Encoder::Piece& ParallelMp3Encoder::addPiece()
+void ParallelMp3Encoder::addPiece()
 {
     auto piece = std::make_unique<Piece>();
     piece->firstInput = m_nextStart;
@@ -123,13 +123,11 @@ ParallelMp3Encoder::Piece& ParallelMp3Encoder::addPiece()
     m_nextStart += mp3_pieces::length(m_nextStart, m_expectedFrames, m_threads);
     piece->keptTo = m_nextStart + kRunInFrames;
     piece->inputLimit = piece->keptTo + kSpareFrames + kLookAheadFrames;
-    Piece& added = *piece;
     {
         std::lock_guard lock(m_mutex);
         m_pieces.push_back(std::move(piece));
     }
     m_changed.notify_all();
-    return added;
 }
 
 Status ParallelMp3Encoder::push(FramePtr frame)

@@ -84,7 +84,7 @@ private:
     Status openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet) const;
     Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
                        int64_t& outputIndex);
-    Piece& addPiece();
+    void addPiece();
     Status handOver();
     Status joinReady(bool wait);
     template <typename Predicate>
