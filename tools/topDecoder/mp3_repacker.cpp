@@ -2,6 +2,7 @@
 #include "mp3_repacker.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace kesto::decoder {
 
@@ -40,20 +41,26 @@ void Mp3Repacker::append(const Mp3Frame& frame, uint64_t tag)
     m_pending.push_back(std::move(pending));
     m_areaEnd += frame.header.areaBytes();
 
-    // The data runs through the areas of the frames before this one and into its own.
+    // The data runs through the areas of the frames before this one and into its own. It starts at most
+    // a back pointer's reach before this frame, a few areas from the end; the frames before those may
+    // be many while a whole piece is appended before the settled ones are taken.
+    auto area = m_pending.end();
+    while (area != m_pending.begin() && std::prev(area)->areaStart > start) {
+        --area;
+    }
+    if (area != m_pending.begin()) {
+        --area;
+    }
     int64_t at = start;
     size_t copied = 0;
-    for (Pending& area : m_pending) {
-        const int64_t areaEnd = area.areaStart + static_cast<int64_t>(area.output.bytes.size()) - area.areaOffset;
-        if (copied == frame.mainData.size()) {
-            break;
-        }
+    for (; area != m_pending.end() && copied < frame.mainData.size(); ++area) {
+        const int64_t areaEnd = area->areaStart + static_cast<int64_t>(area->output.bytes.size()) - area->areaOffset;
         if (at >= areaEnd) {
             continue;
         }
         const size_t count = std::min(frame.mainData.size() - copied, static_cast<size_t>(areaEnd - at));
         std::copy_n(frame.mainData.begin() + static_cast<long>(copied), count,
-                    area.output.bytes.begin() + area.areaOffset + (at - area.areaStart));
+                    area->output.bytes.begin() + area->areaOffset + (at - area->areaStart));
         copied += count;
         at += static_cast<int64_t>(count);
     }
