@@ -81,7 +81,8 @@ int main(int argc, char* argv[])
     // LAME delays its input by 576 samples, so a join lies that far before the frame boundary.
     const size_t spared = static_cast<size_t>(pieces::kSpareFrames) * frame * joined.channels;
     const auto frames = static_cast<int64_t>((all / joined.channels + frame - 1) / frame);
-    for (int64_t start = pieces::length(0, frames, threads);; start += pieces::length(start, frames, threads), ++joins) {
+    pieces::Plan plan(frames, threads);
+    for (int64_t start = plan.next();; start += plan.next(), ++joins) {
         const size_t join = (static_cast<size_t>(start + pieces::kRunInFrames) * frame - 576) * joined.channels;
         if (join + spared + 4 * window >= all) {
             break;

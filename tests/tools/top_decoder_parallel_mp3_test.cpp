@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 using namespace kesto::test;
@@ -17,6 +18,7 @@ namespace {
 // on (the first piece's from the start) and runs kSpareFrames and LAME's look-ahead past the next
 // piece's first possible kept frame; the join lies among the spares. The first piece is the shortest.
 using kesto::decoder::mp3_pieces::kFirstFrames;
+using kesto::decoder::mp3_pieces::kLookAheadFrames;
 using kesto::decoder::mp3_pieces::kRunInFrames;
 using kesto::decoder::mp3_pieces::kSpareFrames;
 
@@ -125,6 +127,37 @@ struct LengthCase {
                     // join they mostly do too, but need not)
 };
 
+// The pieces given to encoders that each take the next piece once their own is done, all encoding
+// equally fast: every piece but the first starts on a whole step, and the encoders finish together,
+// within two steps of the least the work allows.
+TEST(TopDecoderParallelMp3Plan, EncodersFinishTogether)
+{
+    using namespace kesto::decoder::mp3_pieces;
+    for (const int threads : {2, 3, 4, 8}) {
+        for (const int64_t frames : {1300, 4594, 22968, 60000}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(frames) + " frames");
+            Plan plan(frames, threads);
+            std::vector<int64_t> work(static_cast<size_t>(threads), 0);
+            int64_t least = 0;
+            for (int64_t start = 0; start < frames;) {
+                const int64_t length = plan.next();
+                ASSERT_EQ(length % kStep, 0);
+                const bool last = start + length >= frames;
+                const int64_t cost = length + (start > 0 ? kRunInFrames : 0) + (last ? 0 : kSpareFrames + kLookAheadFrames);
+                *std::min_element(work.begin(), work.end()) += cost;
+                least = std::max(least, cost);
+                start += length;
+            }
+            int64_t total = 0;
+            for (const int64_t done : work) {
+                total += done;
+            }
+            least = std::max(least, (total + threads - 1) / threads);
+            EXPECT_LE(*std::max_element(work.begin(), work.end()), least + 2 * kStep);
+        }
+    }
+}
+
 // The first piece's encoder runs a few frames past the piece, so audio that ends there needs no second;
 // the second, started when the first one's frames run out, is dropped.
 
@@ -203,9 +236,8 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     std::sort(windows.begin(), windows.end());
     const double fifth = windows[windows.size() / 20];
     const int64_t frames = (static_cast<int64_t>(source.frames()) + 1151) / 1152;
-    for (int64_t start = kesto::decoder::mp3_pieces::length(0, frames, 2);
-         start + kRunInFrames + kSpareFrames + 8 < frames;
-         start += kesto::decoder::mp3_pieces::length(start, frames, 2)) {
+    kesto::decoder::mp3_pieces::Plan plan(frames, 2);
+    for (int64_t start = plan.next(); start + kRunInFrames + kSpareFrames + 8 < frames; start += plan.next()) {
         SCOPED_TRACE("join at frame " + std::to_string(start + kRunInFrames));
         // LAME delays its input by 576 samples, so a join lies that far before the frame boundary.
         const size_t join = static_cast<size_t>((start + kRunInFrames) * 1152 - 576) * 2;

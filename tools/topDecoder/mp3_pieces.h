@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // How MP3 encoded on several LAME encoders at once is cut into pieces, and how far the pieces'
 // encoders overlap. Counts are of MP3 frames.
@@ -33,30 +34,87 @@ constexpr int64_t kSpareFrames = 32;
 constexpr int64_t kLookAheadFrames = 3;
 
 // Every join costs the two encoders kRunInFrames + kSpareFrames + kLookAheadFrames frames of extra
-// work, so pieces are long; but the end is balanced only when the last pieces are short, and a second
-// encoder waits until the decoding reaches its piece. So the first piece is short; each later one
-// takes a share of what is left, 1 / (2 × threads) of it, which shrinks the pieces towards the end;
-// and none is shorter than kLeastFrames. The input waiting for the encoders grows with the pieces
-// (a frame holds 9 kB of samples at 44100 Hz in stereo): all the encoders' pieces together stay
-// within about kFramesInFlight, unless that leaves them shorter than kLeastFrames.
+// work, so pieces are long; but a second encoder waits until the decoding reaches its piece, so the
+// first piece is short. Each later one takes a share of what is left, 1 / (2 × threads) of it, and
+// none is shorter than kLeastFrames. The input waiting for the encoders grows with the pieces (a frame
+// holds 9 kB of samples at 44100 Hz in stereo): all the encoders' pieces together stay within about
+// kFramesInFlight, unless that leaves them shorter than kLeastFrames.
 constexpr int64_t kFirstFrames = 4 * kStep;
 constexpr int64_t kLeastFrames = 8 * kStep;
 constexpr int64_t kFramesInFlight = 32 * kStep;
 
-// The length of the piece that starts at frame `start`; `expected` is the audio's length in frames,
-// when known.
-inline int64_t length(int64_t start, std::optional<int64_t> expected, int threads)
-{
-    if (start == 0) {
-        return kFirstFrames;
+// The pieces in order from frame 0. The encoders take them in turn, each the next piece when it has
+// finished its own. Towards the end, pieces of the usual length would leave one encoder working
+// alone while the others have nothing left; so the plan follows how much work each encoder has had,
+// as if all encoded equally fast, and once the rest of the audio no longer fills a usual piece for
+// each, it cuts the rest so that all finish together, down to pieces of kStep frames. The plan
+// depends only on the audio's length and the threads, so the same input gives the same stream.
+class Plan {
+public:
+    // `expected` is the audio's length in frames, when known.
+    Plan(std::optional<int64_t> expected, int threads)
+        : m_expected(expected), m_work(static_cast<size_t>(std::max(threads, 1)), 0)
+    { }
+
+    // The length of the piece after those given so far.
+    int64_t next()
+    {
+        const auto encoder = std::min_element(m_work.begin(), m_work.end());
+        int64_t length = usual();
+        bool last = false;
+        if (m_start > 0 && m_expected && m_start < *m_expected) {
+            const int64_t rest = *m_expected - m_start;
+            length = std::min(length, std::max(kStep, fairShare(rest, *encoder)));
+            if (rest - length < kStep) {
+                // The last piece; it runs to the end of the audio, however long that turns out.
+                length = (rest + kStep - 1) / kStep * kStep;
+                last = true;
+            }
+        }
+        *encoder += length + (m_start > 0 ? kRunInFrames : 0) + (last ? 0 : kSpareFrames + kLookAheadFrames);
+        m_start += length;
+        return length;
     }
-    if (!expected) {
-        return kLeastFrames;
+
+private:
+    static constexpr int64_t kJoinFrames = kRunInFrames + kSpareFrames + kLookAheadFrames;
+
+    int64_t usual() const
+    {
+        if (m_start == 0) {
+            return kFirstFrames;
+        }
+        if (!m_expected || m_start >= *m_expected) {
+            return kLeastFrames;
+        }
+        const auto threads = static_cast<int64_t>(m_work.size());
+        const int64_t longest = std::max(kLeastFrames, kFramesInFlight / threads / kStep * kStep);
+        const int64_t share = (*m_expected - m_start) / (2 * threads) / kStep * kStep;
+        return std::clamp(share, kLeastFrames, longest);
     }
-    threads = std::max(threads, 1);
-    const int64_t longest = std::max(kLeastFrames, kFramesInFlight / threads / kStep * kStep);
-    const int64_t share = (*expected - start) / (2 * threads) / kStep * kStep;
-    return std::clamp(share, kLeastFrames, longest);
-}
+
+    // The piece for the encoder with `work` done so far, when the `rest` is cut so that the encoders
+    // that take part finish together (each paying for one join), rounded to whole steps.
+    int64_t fairShare(int64_t rest, int64_t work) const
+    {
+        std::vector<int64_t> sorted = m_work;
+        std::sort(sorted.begin(), sorted.end());
+        int64_t before = 0;
+        int64_t level = 0;
+        for (size_t taking = 1; taking <= sorted.size(); ++taking) {
+            before += sorted[taking - 1] + kJoinFrames;
+            level = (rest + before) / static_cast<int64_t>(taking);
+            if (taking == sorted.size() || level <= sorted[taking] + kJoinFrames) {
+                break;
+            }
+        }
+        const int64_t share = level - work - kJoinFrames;
+        return (share + kStep / 2) / kStep * kStep;
+    }
+
+    std::optional<int64_t> m_expected;
+    std::vector<int64_t> m_work;  // each encoder's frames so far, joins included
+    int64_t m_start = 0;
+};
 
 }  // namespace kesto::decoder::mp3_pieces

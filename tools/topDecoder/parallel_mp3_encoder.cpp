@@ -23,6 +23,17 @@ constexpr size_t kBatchFrames = 16;
 // Pieces taking input while earlier ones are encoded: an encoder that finishes a piece finds the
 // next one filled.
 constexpr size_t kPiecesAhead = 1;
+// Finished pieces may wait for an earlier one, still encoded, before they are joined; they keep their
+// input until then. At most this many per thread.
+constexpr size_t kWaitingPerThread = 1;
+
+std::optional<int64_t> framesOf(std::optional<int64_t> samples, int frameSize)
+{
+    if (!samples || frameSize <= 0) {
+        return std::nullopt;
+    }
+    return (*samples + frameSize - 1) / frameSize;
+}
 
 Status encodeFailure(int code)
 {
@@ -38,12 +49,9 @@ ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, std::op
       m_threads(std::max(threads, 1)),
       m_interrupt(interrupt),
       m_progress(std::move(progress)),
+      m_plan(framesOf(expectedSamples, m_model->frame_size), m_threads),
       m_packet(av_packet_alloc())
-{
-    if (expectedSamples && m_model->frame_size > 0) {
-        m_expectedFrames = (*expectedSamples + m_model->frame_size - 1) / m_model->frame_size;
-    }
-}
+{ }
 
 ParallelMp3Encoder::~ParallelMp3Encoder()
 {
@@ -120,7 +128,7 @@ void ParallelMp3Encoder::addPiece()
     auto piece = std::make_unique<Piece>();
     piece->firstInput = m_nextStart;
     piece->keptFrom = m_nextStart == 0 ? 0 : m_nextStart + kRunInFrames;
-    m_nextStart += mp3_pieces::length(m_nextStart, m_expectedFrames, m_threads);
+    m_nextStart += m_plan.next();
     piece->keptTo = m_nextStart + kRunInFrames;
     piece->inputLimit = piece->keptTo + kSpareFrames + kLookAheadFrames;
     {
@@ -141,10 +149,8 @@ Status ParallelMp3Encoder::push(FramePtr frame)
         if (auto failure = handOver()) {
             return failure;
         }
-        while (m_pieces.size() >= static_cast<size_t>(m_threads) + kPiecesAhead) {
-            if (auto failure = joinReady(true)) {
-                return failure;
-            }
+        if (auto failure = waitForRoom()) {
+            return failure;
         }
         addPiece();
     }
@@ -152,6 +158,40 @@ Status ParallelMp3Encoder::push(FramePtr frame)
     ++m_inputFrames;
     m_pending.push_back(std::move(frame));
     return m_pending.size() < kBatchFrames ? std::nullopt : handOver();
+}
+
+// The next piece is added as soon as an encoder has taken the one waiting, so that an encoder that
+// finishes finds work at once; joining the finished pieces, which writes their frames, comes after.
+Status ParallelMp3Encoder::waitForRoom()
+{
+    const size_t threads = static_cast<size_t>(m_threads);
+    while (true) {
+        bool room = false;
+        {
+            std::unique_lock lock(m_mutex);
+            const auto hasRoom = [&] {
+                const auto running =
+                    std::count_if(m_pieces.begin(), m_pieces.end(), [](const auto& p) { return !p->done; });
+                return static_cast<size_t>(running) < threads + kPiecesAhead
+                    && m_pieces.size() < threads * (1 + kWaitingPerThread) + kPiecesAhead;
+            };
+            const auto settled = [&] {
+                return hasRoom() || m_pieces.front()->done
+                    || std::any_of(m_pieces.begin(), m_pieces.end(),
+                                   [](const auto& p) { return p->done && p->failure && !p->dropped; });
+            };
+            if (auto failure = waitFor(lock, settled)) {
+                return failure;
+            }
+            room = hasRoom();
+        }
+        if (room) {
+            return std::nullopt;
+        }
+        if (auto failure = joinReady(false)) {
+            return failure;
+        }
+    }
 }
 
 Status ParallelMp3Encoder::handOver()

@@ -26,7 +26,8 @@ namespace kesto::decoder {
 // on, less its fixed delay; since every piece starts on a frame boundary, its frames fall exactly
 // where the single encoder's frames would, and the joined stream has the single encoder's frame
 // count, delay and padding. The kept frames are joined in order by laying out their main data again
-// (Mp3Repacker). At most `threads + 1` pieces are in flight, so memory stays flat.
+// (Mp3Repacker). At most `threads + 1` pieces are being encoded or wait for an encoder, and a few
+// finished ones for their turn to be joined, so memory stays flat.
 class ParallelMp3Encoder {
 public:
     // `expectedSamples`, the audio's length when known, sizes the pieces (mp3_pieces.h); `interrupt` ends
@@ -85,6 +86,7 @@ private:
     Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
                        int64_t& outputIndex);
     void addPiece();
+    Status waitForRoom();
     Status handOver();
     Status joinReady(bool wait);
     template <typename Predicate>
@@ -95,9 +97,9 @@ private:
     AudioWriter& m_writer;
     const AVCodecContext* m_model;
     int m_threads;
-    std::optional<int64_t> m_expectedFrames;
     AVIOInterruptCB m_interrupt;
     std::function<void()> m_progress;
+    mp3_pieces::Plan m_plan;  // used by the joining side
     std::vector<std::thread> m_workers;
 
     std::mutex m_mutex;
