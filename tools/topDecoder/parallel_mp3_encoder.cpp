@@ -21,8 +21,10 @@ using mp3_pieces::kSpareFrames;
 // keeps the threads from waking each other and queueing on the lock.
 constexpr size_t kBatchFrames = 16;
 // Pieces taking input while earlier ones are encoded: an encoder that finishes a piece finds the
-// next one filled.
+// next one waiting.
 constexpr size_t kPiecesAhead = 1;
+// Input handed to a piece that no encoder has taken yet, at most: enough for a few milliseconds.
+constexpr size_t kQueuedFrames = 4 * kBatchFrames;
 // Finished pieces may wait for an earlier one, still encoded, before they are joined; they keep their
 // input until then. At most this many per thread.
 constexpr size_t kWaitingPerThread = 1;
@@ -157,7 +159,23 @@ Status ParallelMp3Encoder::push(FramePtr frame)
     m_inputSamples += frame->nb_samples;
     ++m_inputFrames;
     m_pending.push_back(std::move(frame));
-    return m_pending.size() < kBatchFrames ? std::nullopt : handOver();
+    if (m_pending.size() < kBatchFrames) {
+        return std::nullopt;
+    }
+    if (auto failure = handOver()) {
+        return failure;
+    }
+    return waitForEncoder();
+}
+
+// A piece that no encoder has taken yet needs only enough input to start on: the rest would wait in
+// memory. The decoding goes on when an encoder takes it.
+Status ParallelMp3Encoder::waitForEncoder()
+{
+    return waitJoining([this] {
+        const Piece& newest = *m_pieces.back();
+        return newest.claimed || newest.input.size() < kQueuedFrames;
+    });
 }
 
 // The next piece is added as soon as an encoder has taken the one waiting, so that an encoder that
@@ -165,33 +183,38 @@ Status ParallelMp3Encoder::push(FramePtr frame)
 Status ParallelMp3Encoder::waitForRoom()
 {
     const size_t threads = static_cast<size_t>(m_threads);
+    return waitJoining([this, threads] {
+        const auto running = std::count_if(m_pieces.begin(), m_pieces.end(), [](const auto& p) { return !p->done; });
+        return static_cast<size_t>(running) < threads + kPiecesAhead
+            && m_pieces.size() < threads * (1 + kWaitingPerThread) + kPiecesAhead;
+    });
+}
+
+template <typename Ready>
+Status ParallelMp3Encoder::waitJoining(Ready ready)
+{
     while (true) {
-        bool room = false;
         {
             std::unique_lock lock(m_mutex);
-            const auto hasRoom = [&] {
-                const auto running =
-                    std::count_if(m_pieces.begin(), m_pieces.end(), [](const auto& p) { return !p->done; });
-                return static_cast<size_t>(running) < threads + kPiecesAhead
-                    && m_pieces.size() < threads * (1 + kWaitingPerThread) + kPiecesAhead;
-            };
-            const auto settled = [&] {
-                return hasRoom() || m_pieces.front()->done
-                    || std::any_of(m_pieces.begin(), m_pieces.end(),
-                                   [](const auto& p) { return p->done && p->failure && !p->dropped; });
-            };
+            const auto settled = [&] { return ready() || m_pieces.front()->done || failedPiece(); };
             if (auto failure = waitFor(lock, settled)) {
                 return failure;
             }
-            room = hasRoom();
-        }
-        if (room) {
-            return std::nullopt;
+            if (ready()) {
+                return std::nullopt;
+            }
         }
         if (auto failure = joinReady(false)) {
             return failure;
         }
     }
+}
+
+const ParallelMp3Encoder::Piece* ParallelMp3Encoder::failedPiece() const
+{
+    const auto failed = std::find_if(m_pieces.begin(), m_pieces.end(),
+                                     [](const auto& p) { return p->done && p->failure && !p->dropped; });
+    return failed == m_pieces.end() ? nullptr : failed->get();
 }
 
 Status ParallelMp3Encoder::handOver()
@@ -419,21 +442,14 @@ Status ParallelMp3Encoder::joinReady(bool wait)
             }
             front = m_pieces.front().get();
             if (!front->done && wait) {
-                const auto settled = [&] {
-                    return front->done || std::any_of(m_pieces.begin(), m_pieces.end(), [](const auto& p) {
-                               return p->done && p->failure && !p->dropped;
-                           });
-                };
-                if (auto failure = waitFor(lock, settled)) {
+                if (auto failure = waitFor(lock, [&] { return front->done || failedPiece(); })) {
                     return failure;
                 }
                 wait = false;
             }
             // A piece that failed fails the whole at once, whichever it is.
-            for (const auto& piece : m_pieces) {
-                if (piece->done && piece->failure && !piece->dropped) {
-                    return piece->failure;
-                }
+            if (const Piece* failed = failedPiece()) {
+                return failed->failure;
             }
             if (!front->done || front->dropped || front == m_last) {
                 return std::nullopt;

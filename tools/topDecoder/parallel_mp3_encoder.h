@@ -87,6 +87,12 @@ private:
                        int64_t& outputIndex);
     void addPiece();
     Status waitForRoom();
+    Status waitForEncoder();
+    // Waits until `ready` holds (asked with m_mutex held), joining the pieces that finish meanwhile.
+    template <typename Ready>
+    Status waitJoining(Ready ready);
+    // A piece that failed, if any; with m_mutex held.
+    const Piece* failedPiece() const;
     Status handOver();
     Status joinReady(bool wait);
     template <typename Predicate>
