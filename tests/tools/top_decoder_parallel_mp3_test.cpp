@@ -3,6 +3,7 @@
 // of the single encoder's, decodes without an error, passes mp3val, and its joins cost no quality.
 #include "media_facts.h"
 #include "mp3_pieces.h"
+#include "mp3_repacker.h"
 #include "tool_process.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,35 @@ struct LengthCase {
     bool onePiece;  // then the samples decode exactly as the single encoder's (after a
                     // join they mostly do too, but need not)
 };
+
+// A frame of 128 kbit/s at 44100 Hz in stereo (381 bytes of area) with `bytes` of main data that its
+// encoder began `back` bytes before the area.
+kesto::decoder::Mp3Frame madeFrame(int bytes, int back)
+{
+    kesto::decoder::Mp3Frame frame;
+    frame.header = {true, false, 2, 44100, 128000, 417, 32};
+    frame.head.assign(36, 0);
+    frame.mainData.assign(static_cast<size_t>(bytes), 0);
+    frame.back = back;
+    return frame;
+}
+
+// A join is one encoder's frames and then another's: the second's borrow from the bit reservoir the
+// first left, which need not be what their own encoder left them.
+TEST(TopDecoderMp3Repacker, AJoinFitsWhereTheSecondEncodersFramesFindTheirReservoir)
+{
+    using kesto::decoder::Mp3Repacker;
+    const Mp3Repacker::Layout start {1000, 1000};  // no reservoir
+    const auto filling = madeFrame(381, 0);  // fills its area: leaves none
+    const auto sparing = madeFrame(181, 0);  // leaves 200 bytes
+    const auto borrowing = madeFrame(581, 300);  // takes 200 bytes more than its area
+    const auto own = madeFrame(381, 0);
+
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, {&filling}, {&borrowing, &own}), false);
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, {&sparing}, {&borrowing, &own}), true);
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, {&sparing}, {&borrowing}), std::nullopt) << "not sure yet";
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, {}, {&borrowing}), false);
+}
 
 // The pieces given to encoders that each take the next piece once their own is done, all encoding
 // equally fast: every piece but the first starts on a whole step, and the encoders finish together,

@@ -6,10 +6,10 @@
 
 namespace kesto::decoder {
 
-bool Mp3Repacker::fits(const std::vector<const Mp3Frame*>& frames) const
+std::optional<bool> Mp3Repacker::fits(Layout after, const std::vector<const Mp3Frame*>& frames)
 {
-    int64_t areaEnd = m_areaEnd;
-    int64_t dataEnd = m_dataEnd;
+    int64_t areaEnd = after.areaEnd;
+    int64_t dataEnd = after.dataEnd;
     for (const Mp3Frame* frame : frames) {
         const int64_t start = std::max(dataEnd, areaEnd - frame->header.maxBackPointer());
         const int areaBytes = frame->header.areaBytes();
@@ -24,7 +24,21 @@ bool Mp3Repacker::fits(const std::vector<const Mp3Frame*>& frames) const
         dataEnd = start + static_cast<int64_t>(frame->mainData.size());
         areaEnd += areaBytes;
     }
-    return true;
+    return std::nullopt;
+}
+
+std::optional<bool> Mp3Repacker::fitsJoined(Layout after, const std::vector<const Mp3Frame*>& first,
+                                            const std::vector<const Mp3Frame*>& second)
+{
+    if (fits(after, first) == false) {
+        return false;
+    }
+    for (const Mp3Frame* frame : first) {
+        after.dataEnd = std::max(after.dataEnd, after.areaEnd - frame->header.maxBackPointer())
+            + static_cast<int64_t>(frame->mainData.size());
+        after.areaEnd += frame->header.areaBytes();
+    }
+    return fits(after, second);
 }
 
 void Mp3Repacker::append(const Mp3Frame& frame, uint64_t tag)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace kesto::decoder {
@@ -12,8 +13,8 @@ namespace kesto::decoder {
 // Joins frames of separately encoded streams into one stream by laying their main data out again, each
 // frame's as early as the data before it and the format's longest back pointer allow, with its
 // main_data_begin saying where. Laying out as early as possible leaves each frame the most room; still,
-// a frame's data must end within its own area, so not every frame fits after every other: fits() tells
-// beforehand.
+// a frame's data must end within its own area, so not every frame fits after every other: fits() and
+// fitsJoined() tell beforehand.
 class Mp3Repacker {
 public:
     struct Output {
@@ -21,9 +22,23 @@ public:
         uint64_t tag = 0;
     };
 
-    // Whether the frames fit one after another after those appended so far. Once a frame's data can
-    // go where its encoder had it, the rest follow the encoder's own layout, which fitted.
-    bool fits(const std::vector<const Mp3Frame*>& frames) const;
+    // Where the next frame's area and the main data laid out so far end.
+    struct Layout {
+        int64_t areaEnd = 0;
+        int64_t dataEnd = 0;
+    };
+
+    // Whether one encoder's frames, in its order, fit one after another after a layout. Once a frame's
+    // data can go where its encoder had it, the rest follow the encoder's own layout, which fitted:
+    // then true, whatever frames of that encoder follow. Nothing when the frames end before that and
+    // all fitted.
+    static std::optional<bool> fits(Layout after, const std::vector<const Mp3Frame*>& frames);
+    // Whether one encoder's frames and then another's fit after a layout: the first's until one goes
+    // where its encoder had it, then the second's from the layout the first ones leave. Nothing when
+    // the second's frames end before that is sure.
+    static std::optional<bool> fitsJoined(Layout after, const std::vector<const Mp3Frame*>& first,
+                                          const std::vector<const Mp3Frame*>& second);
+    Layout layout() const { return {m_areaEnd, m_dataEnd}; }
 
     // Lays the frame out; the caller checked that it fits. `tag` comes back with its bytes.
     void append(const Mp3Frame& frame, uint64_t tag);

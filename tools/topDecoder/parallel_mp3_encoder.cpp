@@ -493,15 +493,12 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
     if (m_previous) {
         const Piece& previous = *m_previous;
         const int64_t lastJoin = std::min(m_joinedTo + kSpareFrames, end);
+        std::vector<const Mp3Frame*> spares;
+        for (int64_t index = m_joinedTo; index < lastJoin; ++index) {
+            spares.push_back(frameOf(previous, index));
+        }
         const auto fitsFrom = [&](int64_t at) {
-            std::vector<const Mp3Frame*> frames;
-            for (int64_t index = m_joinedTo; index < at; ++index) {
-                frames.push_back(frameOf(previous, index));
-            }
-            for (int64_t index = at; index < end; ++index) {
-                frames.push_back(frameOf(piece, index));
-            }
-            return m_repacker.fits(frames);
+            return joinFits(m_repacker.layout(), spares, m_joinedTo, piece, at, end).value_or(true);
         };
         std::optional<int64_t> chosen;
         int64_t agreeFrom = lastJoin;
@@ -548,6 +545,19 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
     // The input is no longer needed; the spares wait for the next piece.
     piece.encoded.clear();
     return writeFrames(last);
+}
+
+// A join at `at`: the piece before's frames `before` (from frame `from` on) up to `at`, then the
+// piece's own up to `end`, after the joined stream's `layout`.
+std::optional<bool> ParallelMp3Encoder::joinFits(Mp3Repacker::Layout layout, const std::vector<const Mp3Frame*>& before,
+                                                 int64_t from, const Piece& piece, int64_t at, int64_t end)
+{
+    const std::vector<const Mp3Frame*> previous(before.begin(), before.begin() + (at - from));
+    std::vector<const Mp3Frame*> own;
+    for (int64_t index = at; index < end; ++index) {
+        own.push_back(&piece.frames[static_cast<size_t>(index - piece.keptFrom)]);
+    }
+    return Mp3Repacker::fitsJoined(layout, previous, own);
 }
 
 Status ParallelMp3Encoder::writeFrames(bool all)

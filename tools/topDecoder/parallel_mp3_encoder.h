@@ -98,6 +98,8 @@ private:
     template <typename Predicate>
     Status waitFor(std::unique_lock<std::mutex>& lock, Predicate done);
     Status joinPiece(Piece& piece, bool last);
+    static std::optional<bool> joinFits(Mp3Repacker::Layout layout, const std::vector<const Mp3Frame*>& before,
+                                        int64_t from, const Piece& piece, int64_t at, int64_t end);
     Status writeFrames(bool all);
 
     AudioWriter& m_writer;
