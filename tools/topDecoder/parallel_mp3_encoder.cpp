@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 extern "C" {
@@ -17,15 +18,19 @@ using mp3_pieces::kLookAheadFrames;
 using mp3_pieces::kRunInFrames;
 using mp3_pieces::kSpareFrames;
 
-// The input goes to the encoders in batches of this many frames: one hand-over a batch, not a frame,
-// keeps the threads from waking each other and queueing on the lock.
+// The input goes to the encoders, and the encoders take it, in batches of this many frames: one
+// hand-over a batch, not a frame, keeps the threads from waking each other and queueing on the lock.
 constexpr size_t kBatchFrames = 16;
 // Pieces taking input while earlier ones are encoded: an encoder that finishes a piece finds the
 // next one waiting.
 constexpr size_t kPiecesAhead = 1;
 // Input handed to a piece that no encoder has taken yet, at most: enough for a few milliseconds.
 constexpr size_t kQueuedFrames = 4 * kBatchFrames;
-// Finished pieces may wait for an earlier one, still encoded, before they are joined; they keep their
+// Frames an encoder has left of its piece when the rest of the piece waiting is decoded, so that the
+// piece after it can be started on by the time the encoder finishes: decoding is several times faster
+// than encoding, and a piece at most a few thousand frames long.
+constexpr int64_t kResumeFrames = 8 * static_cast<int64_t>(kQueuedFrames);
+// Finished pieces may wait for an earlier one, still encoded, before they are joined; some keep their
 // input until then. At most this many per thread.
 constexpr size_t kWaitingPerThread = 1;
 
@@ -169,12 +174,14 @@ Status ParallelMp3Encoder::push(FramePtr frame)
 }
 
 // A piece that no encoder has taken yet needs only enough input to start on: the rest would wait in
-// memory. The decoding goes on when an encoder takes it.
+// memory. The decoding goes on when an encoder takes it, or nears the end of its own piece and will
+// soon need the piece after it.
 Status ParallelMp3Encoder::waitForEncoder()
 {
     return waitJoining([this] {
         const Piece& newest = *m_pieces.back();
-        return newest.claimed || newest.input.size() < kQueuedFrames;
+        return newest.claimed || newest.input.size() < kQueuedFrames
+            || std::any_of(m_pieces.begin(), m_pieces.end(), [](const auto& p) { return nearlyDone(*p); });
     });
 }
 
@@ -208,6 +215,11 @@ Status ParallelMp3Encoder::waitJoining(Ready ready)
             return failure;
         }
     }
+}
+
+bool ParallelMp3Encoder::nearlyDone(const Piece& piece)
+{
+    return piece.claimed && !piece.done && piece.inputLimit - piece.firstInput - piece.taken <= kResumeFrames;
 }
 
 const ParallelMp3Encoder::Piece* ParallelMp3Encoder::failedPiece() const
@@ -324,6 +336,8 @@ void ParallelMp3Encoder::work()
             piece->claimed = true;
             dropped = piece->dropped;
         }
+        // The decoding may be waiting for the piece to be taken.
+        m_changed.notify_all();
         Status failure = dropped ? std::nullopt : encodePiece(*piece);
         {
             std::lock_guard lock(m_mutex);
@@ -345,6 +359,10 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
     int64_t outputIndex = piece.firstInput;
     std::vector<FramePtr> batch;
     bool closed = false;
+    // The input is kept in case no join with the piece before fits, until one is sure to.
+    bool keepInput = piece.keptFrom > 0;
+    std::optional<JoinCheck> check;
+    bool nearingTheEnd = false;
     while (!closed) {
         {
             std::unique_lock lock(m_mutex);
@@ -353,16 +371,41 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
             if (m_stopping || piece.dropped) {
                 return std::nullopt;
             }
-            batch.swap(piece.input);
-            closed = piece.inputClosed;
+            const auto taken = piece.input.begin() + static_cast<long>(std::min(piece.input.size(), kBatchFrames));
+            batch.assign(std::make_move_iterator(piece.input.begin()), std::make_move_iterator(taken));
+            piece.input.erase(piece.input.begin(), taken);
+            closed = piece.inputClosed && piece.input.empty();
+            const bool wasNearlyDone = nearlyDone(piece);
+            piece.taken += static_cast<int64_t>(batch.size());
+            nearingTheEnd = !wasNearlyDone && nearlyDone(piece);
+            if (keepInput && !check && piece.joinCheck) {
+                check = std::move(piece.joinCheck);
+                piece.joinCheck.reset();
+            }
+        }
+        if (nearingTheEnd) {
+            // The decoding may be waiting to go on with the next piece.
+            m_changed.notify_all();
         }
         for (FramePtr& frame : batch) {
             if (auto failure = encodeFrame(encoder.get(), frame.get(), packet.get(), piece, reader, outputIndex)) {
                 return failure;
             }
-            piece.encoded.push_back(std::move(frame));
+            if (keepInput) {
+                piece.encoded.push_back(std::move(frame));
+            }
         }
         batch.clear();
+        if (keepInput && check) {
+            const std::optional<bool> fits = someJoinFits(*check, piece);
+            if (fits == true) {
+                keepInput = false;
+                piece.inputGivenUp = true;
+                piece.encoded.clear();
+            } else if (fits == false) {
+                check.reset();
+            }
+        }
     }
     return encodeFrame(encoder.get(), nullptr, packet.get(), piece, reader, outputIndex);
 }
@@ -461,7 +504,45 @@ Status ParallelMp3Encoder::joinReady(bool wait)
         std::lock_guard lock(m_mutex);
         m_previous = std::move(m_pieces.front());
         m_pieces.pop_front();
+        if (!m_pieces.empty()) {
+            offerJoinCheck(*m_pieces.front());
+        }
     }
+}
+
+// With m_mutex held, once the piece before is joined: its worker can tell early whether the join
+// will fit, and give up the piece's input if so.
+void ParallelMp3Encoder::offerJoinCheck(Piece& piece)
+{
+    if (piece.done || piece.dropped || !m_previous || m_joinedTo != piece.keptFrom) {
+        return;
+    }
+    JoinCheck check;
+    check.layout = m_repacker.layout();
+    check.from = m_joinedTo;
+    const Piece& previous = *m_previous;
+    const int64_t spares =
+        std::min(m_joinedTo + kSpareFrames, previous.keptFrom + static_cast<int64_t>(previous.frames.size()));
+    for (int64_t index = m_joinedTo; index < spares; ++index) {
+        check.before.push_back(&previous.frames[static_cast<size_t>(index - previous.keptFrom)]);
+    }
+    piece.joinCheck = std::move(check);
+}
+
+// Whether a join at one of the places fits, from the piece's frames so far: nothing while none is
+// sure to and some might.
+std::optional<bool> ParallelMp3Encoder::someJoinFits(const JoinCheck& check, const Piece& piece)
+{
+    const int64_t end = piece.keptFrom + static_cast<int64_t>(piece.frames.size());
+    bool open = false;
+    for (int64_t at = check.from; at <= check.from + static_cast<int64_t>(check.before.size()) && at <= end; ++at) {
+        const std::optional<bool> fits = joinFits(check.layout, check.before, check.from, piece, at, end);
+        if (fits == true) {
+            return true;
+        }
+        open = open || !fits;
+    }
+    return open ? std::nullopt : std::optional<bool>(false);
 }
 
 template <typename Predicate>
@@ -516,7 +597,7 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
                     chosen = at;
                 }
             }
-            if (!chosen && attempt == 0) {
+            if (!chosen && attempt == 0 && !piece.inputGivenUp) {
                 // No join fits: this piece again without the bit reservoir, whose frames fit anywhere.
                 ++m_withoutReservoir;
                 if (auto failure = encodeWithoutReservoir(piece)) {

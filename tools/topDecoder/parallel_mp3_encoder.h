@@ -57,20 +57,30 @@ private:
         bool hasSkip = false;
         std::array<uint8_t, 10> skip {};
     };
+    // What a piece's worker needs to tell, before the piece is done, whether a join with the piece
+    // before will fit; given once that piece is joined.
+    struct JoinCheck {
+        Mp3Repacker::Layout layout;  // of the joined stream up to the first place the join may lie
+        int64_t from = 0;  // that place
+        std::vector<const Mp3Frame*> before;  // the piece before's frames from there, one per place
+    };
     struct Piece {
         int64_t firstInput = 0;  // frame index where the run-in starts
         int64_t keptFrom = 0;  // the first frame this piece may give to the joined stream
         int64_t keptTo = 0;  // the frames from here on are spares
         int64_t inputLimit = 0;  // input frames [firstInput, inputLimit) feed the piece
         // Guarded by m_mutex.
-        std::vector<FramePtr> input;  // handed over, not yet taken by the piece's encoder
+        std::deque<FramePtr> input;  // handed over, not yet taken by the piece's encoder
         bool inputClosed = false;
         bool claimed = false;
+        int64_t taken = 0;  // input frames the encoder has taken
         bool done = false;
         bool dropped = false;
         Status failure;
+        std::optional<JoinCheck> joinCheck;
         // Written by the worker before `done`, then read by the joining thread only.
         std::vector<FramePtr> encoded;  // the input taken so far, kept for an encoding without the reservoir
+        bool inputGivenUp = false;  // not kept, as a join is sure to fit
         std::vector<Mp3Frame> frames;  // from keptFrom on
         std::vector<Timing> timings;
     };
@@ -91,6 +101,8 @@ private:
     // Waits until `ready` holds (asked with m_mutex held), joining the pieces that finish meanwhile.
     template <typename Ready>
     Status waitJoining(Ready ready);
+    // Whether the piece's encoder is near its end and will soon need another piece; with m_mutex held.
+    static bool nearlyDone(const Piece& piece);
     // A piece that failed, if any; with m_mutex held.
     const Piece* failedPiece() const;
     Status handOver();
@@ -98,6 +110,8 @@ private:
     template <typename Predicate>
     Status waitFor(std::unique_lock<std::mutex>& lock, Predicate done);
     Status joinPiece(Piece& piece, bool last);
+    static std::optional<bool> someJoinFits(const JoinCheck& check, const Piece& piece);
+    void offerJoinCheck(Piece& piece);
     static std::optional<bool> joinFits(Mp3Repacker::Layout layout, const std::vector<const Mp3Frame*>& before,
                                         int64_t from, const Piece& piece, int64_t at, int64_t end);
     Status writeFrames(bool all);
