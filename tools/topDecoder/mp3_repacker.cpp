@@ -6,23 +6,26 @@
 
 namespace kesto::decoder {
 
+int64_t Mp3Repacker::dataStart(Layout after, const Mp3Frame& frame)
+{
+    return std::max(after.dataEnd, after.areaEnd - frame.header.maxBackPointer());
+}
+
 std::optional<bool> Mp3Repacker::fits(Layout after, const std::vector<const Mp3Frame*>& frames)
 {
-    int64_t areaEnd = after.areaEnd;
-    int64_t dataEnd = after.dataEnd;
     for (const Mp3Frame* frame : frames) {
-        const int64_t start = std::max(dataEnd, areaEnd - frame->header.maxBackPointer());
+        const int64_t start = dataStart(after, *frame);
         const int areaBytes = frame->header.areaBytes();
-        if (start + static_cast<int64_t>(frame->mainData.size()) > areaEnd + areaBytes) {
+        if (start + static_cast<int64_t>(frame->mainData.size()) > after.areaEnd + areaBytes) {
             return false;
         }
         // As early as where the encoder had it: from here on every frame goes at least as early as
         // in the encoder's own stream, where it fitted.
-        if (start <= areaEnd - frame->back) {
+        if (start <= after.areaEnd - frame->back) {
             return true;
         }
-        dataEnd = start + static_cast<int64_t>(frame->mainData.size());
-        areaEnd += areaBytes;
+        after.dataEnd = start + static_cast<int64_t>(frame->mainData.size());
+        after.areaEnd += areaBytes;
     }
     return std::nullopt;
 }
@@ -34,8 +37,7 @@ std::optional<bool> Mp3Repacker::fitsJoined(Layout after, const std::vector<cons
         return false;
     }
     for (const Mp3Frame* frame : first) {
-        after.dataEnd = std::max(after.dataEnd, after.areaEnd - frame->header.maxBackPointer())
-            + static_cast<int64_t>(frame->mainData.size());
+        after.dataEnd = dataStart(after, *frame) + static_cast<int64_t>(frame->mainData.size());
         after.areaEnd += frame->header.areaBytes();
     }
     return fits(after, second);
@@ -44,7 +46,7 @@ std::optional<bool> Mp3Repacker::fitsJoined(Layout after, const std::vector<cons
 void Mp3Repacker::append(const Mp3Frame& frame, uint64_t tag)
 {
     m_maxBack = frame.header.maxBackPointer();
-    const int64_t start = std::max(m_dataEnd, m_areaEnd - m_maxBack);
+    const int64_t start = dataStart(layout(), frame);
     Pending pending;
     pending.output.tag = tag;
     pending.output.bytes = frame.head;

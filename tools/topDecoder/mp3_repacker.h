@@ -47,6 +47,10 @@ public:
     std::vector<Output> take(bool all);
 
 private:
+    // Where a frame's main data goes after a layout: right after the data before it, or as far back as
+    // its back pointer reaches, whichever is later.
+    static int64_t dataStart(Layout after, const Mp3Frame& frame);
+
     struct Pending {
         Output output;
         int64_t areaStart = 0;  // in the stream of the frames' areas laid end to end
