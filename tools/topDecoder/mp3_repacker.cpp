@@ -11,7 +11,7 @@ int64_t Mp3Repacker::dataStart(Layout after, const Mp3Frame& frame)
     return std::max(after.dataEnd, after.areaEnd - frame.header.maxBackPointer());
 }
 
-std::optional<bool> Mp3Repacker::fits(Layout after, const std::vector<const Mp3Frame*>& frames)
+std::optional<bool> Mp3Repacker::fits(Layout after, std::span<const Mp3Frame* const> frames)
 {
     for (const Mp3Frame* frame : frames) {
         const int64_t start = dataStart(after, *frame);
@@ -30,8 +30,8 @@ std::optional<bool> Mp3Repacker::fits(Layout after, const std::vector<const Mp3F
     return std::nullopt;
 }
 
-std::optional<bool> Mp3Repacker::fitsJoined(Layout after, const std::vector<const Mp3Frame*>& first,
-                                            const std::vector<const Mp3Frame*>& second)
+std::optional<bool> Mp3Repacker::fitsJoined(Layout after, std::span<const Mp3Frame* const> first,
+                                            std::span<const Mp3Frame* const> second)
 {
     if (fits(after, first) == false) {
         return false;

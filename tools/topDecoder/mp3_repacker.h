@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kesto::decoder {
@@ -32,12 +33,12 @@ public:
     // data can go where its encoder had it, the rest follow the encoder's own layout, which fitted:
     // then true, whatever frames of that encoder follow. Nothing when the frames end before that and
     // all fitted.
-    static std::optional<bool> fits(Layout after, const std::vector<const Mp3Frame*>& frames);
+    static std::optional<bool> fits(Layout after, std::span<const Mp3Frame* const> frames);
     // Whether one encoder's frames and then another's fit after a layout: the first's until one goes
     // where its encoder had it, then the second's from the layout the first ones leave. Nothing when
     // the second's frames end before that is sure.
-    static std::optional<bool> fitsJoined(Layout after, const std::vector<const Mp3Frame*>& first,
-                                          const std::vector<const Mp3Frame*>& second);
+    static std::optional<bool> fitsJoined(Layout after, std::span<const Mp3Frame* const> first,
+                                          std::span<const Mp3Frame* const> second);
     Layout layout() const { return {m_areaEnd, m_dataEnd}; }
 
     // Lays the frame out; the caller checked that it fits. `tag` comes back with its bytes.

@@ -534,9 +534,11 @@ void ParallelMp3Encoder::offerJoinCheck(Piece& piece)
 std::optional<bool> ParallelMp3Encoder::someJoinFits(const JoinCheck& check, const Piece& piece)
 {
     const int64_t end = piece.keptFrom + static_cast<int64_t>(piece.frames.size());
+    const std::vector<const Mp3Frame*> own = framePointers(piece, check.from, end);
     bool open = false;
-    for (int64_t at = check.from; at <= check.from + static_cast<int64_t>(check.before.size()) && at <= end; ++at) {
-        const std::optional<bool> fits = joinFits(check.layout, check.before, check.from, piece, at, end);
+    for (size_t at = 0; at <= check.before.size() && at <= own.size(); ++at) {
+        const std::optional<bool> fits = Mp3Repacker::fitsJoined(check.layout, std::span(check.before).first(at),
+                                                                 std::span(own).subspan(at));
         if (fits == true) {
             return true;
         }
@@ -578,8 +580,13 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
         for (int64_t index = m_joinedTo; index < lastJoin; ++index) {
             spares.push_back(frameOf(previous, index));
         }
+        std::vector<const Mp3Frame*> own = framePointers(piece, m_joinedTo, end);
+        // A join at `at`: the spares up to it, then the piece's own frames to the end.
         const auto fitsFrom = [&](int64_t at) {
-            return joinFits(m_repacker.layout(), spares, m_joinedTo, piece, at, end).value_or(true);
+            const auto before = static_cast<size_t>(at - m_joinedTo);
+            return Mp3Repacker::fitsJoined(m_repacker.layout(), std::span(spares).first(before),
+                                           std::span(own).subspan(before))
+                .value_or(true);
         };
         std::optional<int64_t> chosen;
         int64_t agreeFrom = lastJoin;
@@ -606,6 +613,7 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
                 if (available(piece) < end) {
                     return fail("encode the audio", "a piece of the audio came out short");
                 }
+                own = framePointers(piece, m_joinedTo, end);
             }
         }
         if (!chosen) {
@@ -628,17 +636,13 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
     return writeFrames(last);
 }
 
-// A join at `at`: the piece before's frames `before` (from frame `from` on) up to `at`, then the
-// piece's own up to `end`, after the joined stream's `layout`.
-std::optional<bool> ParallelMp3Encoder::joinFits(Mp3Repacker::Layout layout, const std::vector<const Mp3Frame*>& before,
-                                                 int64_t from, const Piece& piece, int64_t at, int64_t end)
+std::vector<const Mp3Frame*> ParallelMp3Encoder::framePointers(const Piece& piece, int64_t from, int64_t end)
 {
-    const std::vector<const Mp3Frame*> previous(before.begin(), before.begin() + (at - from));
-    std::vector<const Mp3Frame*> own;
-    for (int64_t index = at; index < end; ++index) {
-        own.push_back(&piece.frames[static_cast<size_t>(index - piece.keptFrom)]);
+    std::vector<const Mp3Frame*> frames;
+    for (int64_t index = from; index < end; ++index) {
+        frames.push_back(&piece.frames[static_cast<size_t>(index - piece.keptFrom)]);
     }
-    return Mp3Repacker::fitsJoined(layout, previous, own);
+    return frames;
 }
 
 Status ParallelMp3Encoder::writeFrames(bool all)

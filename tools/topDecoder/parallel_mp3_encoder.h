@@ -112,8 +112,8 @@ private:
     Status joinPiece(Piece& piece, bool last);
     static std::optional<bool> someJoinFits(const JoinCheck& check, const Piece& piece);
     void offerJoinCheck(Piece& piece);
-    static std::optional<bool> joinFits(Mp3Repacker::Layout layout, const std::vector<const Mp3Frame*>& before,
-                                        int64_t from, const Piece& piece, int64_t at, int64_t end);
+    // Pointers to the piece's frames from `from` to `end`, which it has.
+    static std::vector<const Mp3Frame*> framePointers(const Piece& piece, int64_t from, int64_t end);
     Status writeFrames(bool all);
 
     AudioWriter& m_writer;
