@@ -49,7 +49,7 @@ Status SampleConverter::useInput(const AVFrame* frame)
 {
     AVChannelLayout layout = frameLayout(frame);
     const auto format = static_cast<AVSampleFormat>(frame->format);
-    if (m_resampler && format == m_inFormat && frame->sample_rate == m_inRate &&
+    if (m_inFormat != AV_SAMPLE_FMT_NONE && format == m_inFormat && frame->sample_rate == m_inRate &&
         av_channel_layout_compare(&layout, &m_inLayout) == 0) {
         av_channel_layout_uninit(&layout);
         return std::nullopt;
@@ -65,6 +65,12 @@ Status SampleConverter::useInput(const AVFrame* frame)
     m_inLayout = layout;
     m_inFormat = format;
     m_inRate = frame->sample_rate;
+    m_resampler.reset();
+    // Audio the encoder takes as it is goes straight to the queue, without a copy through the resampler.
+    if (m_inFormat == m_outFormat && m_inRate == m_outRate && av_channel_layout_compare(&m_inLayout, &m_outLayout) == 0
+        && m_volume == 100) {
+        return std::nullopt;
+    }
 
     SwrContext* resampler = nullptr;
     int result = swr_alloc_set_opts2(&resampler, &m_outLayout, m_outFormat, m_outRate, &m_inLayout, m_inFormat,
@@ -91,6 +97,11 @@ Status SampleConverter::push(const AVFrame* frame, int offset, int count)
     std::vector<const uint8_t*> input(static_cast<size_t>(planar ? channels : 1));
     for (size_t plane = 0; plane < input.size(); ++plane) {
         input[plane] = frame->extended_data[plane] + skip;
+    }
+    if (!m_resampler) {
+        const int written = av_audio_fifo_write(m_queue.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(input.data())), count);
+        return written < count ? fail("convert the audio", errorText(written < 0 ? written : AVERROR(ENOMEM)))
+                               : std::nullopt;
     }
     return convert(input.data(), count);
 }
