@@ -151,10 +151,11 @@ TEST(TopDecoderMp3Repacker, AJoinFitsWhereTheSecondEncodersFramesFindTheirReserv
     const auto borrowing = madeFrame(581, 300);  // takes 200 bytes more than its area
     const auto own = madeFrame(381, 0);
 
-    EXPECT_EQ(Mp3Repacker::fitsJoined(start, {&filling}, {&borrowing, &own}), false);
-    EXPECT_EQ(Mp3Repacker::fitsJoined(start, {&sparing}, {&borrowing, &own}), true);
-    EXPECT_EQ(Mp3Repacker::fitsJoined(start, {&sparing}, {&borrowing}), std::nullopt) << "not sure yet";
-    EXPECT_EQ(Mp3Repacker::fitsJoined(start, {}, {&borrowing}), false);
+    using Frames = std::vector<const kesto::decoder::Mp3Frame*>;
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {&filling}, Frames {&borrowing, &own}), false);
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {&sparing}, Frames {&borrowing, &own}), true);
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {&sparing}, Frames {&borrowing}), std::nullopt) << "not sure yet";
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {}, Frames {&borrowing}), false);
 }
 
 // The pieces given to encoders that each take the next piece once their own is done, all encoding

@@ -49,8 +49,8 @@ Status SampleConverter::useInput(const AVFrame* frame)
 {
     AVChannelLayout layout = frameLayout(frame);
     const auto format = static_cast<AVSampleFormat>(frame->format);
-    if (m_inFormat != AV_SAMPLE_FMT_NONE && format == m_inFormat && frame->sample_rate == m_inRate &&
-        av_channel_layout_compare(&layout, &m_inLayout) == 0) {
+    if (m_inFormat != AV_SAMPLE_FMT_NONE && format == m_inFormat && frame->sample_rate == m_inRate
+        && av_channel_layout_compare(&layout, &m_inLayout) == 0) {
         av_channel_layout_uninit(&layout);
         return std::nullopt;
     }
@@ -99,7 +99,8 @@ Status SampleConverter::push(const AVFrame* frame, int offset, int count)
         input[plane] = frame->extended_data[plane] + skip;
     }
     if (!m_resampler) {
-        const int written = av_audio_fifo_write(m_queue.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(input.data())), count);
+        const int written =
+            av_audio_fifo_write(m_queue.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(input.data())), count);
         return written < count ? fail("convert the audio", errorText(written < 0 ? written : AVERROR(ENOMEM)))
                                : std::nullopt;
     }
