@@ -26,6 +26,9 @@ constexpr size_t kBatchFrames = 16;
 constexpr size_t kPiecesAhead = 1;
 // Input handed to a piece that no encoder has taken yet, at most: enough for a few milliseconds.
 constexpr size_t kQueuedFrames = 4 * kBatchFrames;
+// Input queued for the newest piece's encoder, at most, while no encoder needs the piece after it; the
+// decoding goes on once the encoder has taken half of it.
+constexpr size_t kAheadFrames = 16 * kBatchFrames;
 // Frames an encoder has left of its piece when the rest of the piece waiting is decoded, so that the
 // piece after it can be started on by the time the encoder finishes: decoding is several times faster
 // than encoding, and a piece at most a few thousand frames long.
@@ -173,15 +176,29 @@ Status ParallelMp3Encoder::push(FramePtr frame)
     return waitForEncoder();
 }
 
-// A piece that no encoder has taken yet needs only enough input to start on: the rest would wait in
-// memory. The decoding goes on when an encoder takes it, or nears the end of its own piece and will
-// soon need the piece after it.
+// The decoding keeps only a little ahead of the encoders: a piece that no encoder has taken yet gets
+// enough input to start on, the newest piece that one has taken somewhat more; the rest would wait in
+// memory. An encoder that nears the end of its piece, or has none, needs a piece of its own started:
+// while such encoders outnumber the pieces waiting, the decoding goes on through the newest piece to
+// the next.
 Status ParallelMp3Encoder::waitForEncoder()
 {
-    return waitJoining([this] {
+    const auto threads = static_cast<int64_t>(m_threads);
+    return waitJoining([this, threads] {
+        int64_t running = 0;
+        int64_t needing = 0;
+        int64_t waiting = 0;
+        for (const auto& piece : m_pieces) {
+            running += piece->claimed && !piece->done;
+            needing += nearlyDone(*piece);
+            waiting += !piece->claimed && !piece->dropped;
+        }
+        needing += threads - running;
+        if (needing > waiting) {
+            return true;
+        }
         const Piece& newest = *m_pieces.back();
-        return newest.claimed || newest.input.size() < kQueuedFrames
-            || std::any_of(m_pieces.begin(), m_pieces.end(), [](const auto& p) { return nearlyDone(*p); });
+        return newest.input.size() < (newest.claimed || needing > 0 ? kAheadFrames : kQueuedFrames);
     });
 }
 
@@ -363,6 +380,7 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
     bool keepInput = piece.keptFrom > 0;
     std::optional<JoinCheck> check;
     bool nearingTheEnd = false;
+    bool drained = false;
     while (!closed) {
         {
             std::unique_lock lock(m_mutex);
@@ -371,20 +389,22 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
             if (m_stopping || piece.dropped) {
                 return std::nullopt;
             }
-            const auto taken = piece.input.begin() + static_cast<long>(std::min(piece.input.size(), kBatchFrames));
+            const size_t queued = piece.input.size();
+            const auto taken = piece.input.begin() + static_cast<long>(std::min(queued, kBatchFrames));
             batch.assign(std::make_move_iterator(piece.input.begin()), std::make_move_iterator(taken));
             piece.input.erase(piece.input.begin(), taken);
             closed = piece.inputClosed && piece.input.empty();
             const bool wasNearlyDone = nearlyDone(piece);
             piece.taken += static_cast<int64_t>(batch.size());
             nearingTheEnd = !wasNearlyDone && nearlyDone(piece);
+            drained = queued >= kAheadFrames / 2 && piece.input.size() < kAheadFrames / 2;
             if (keepInput && !check && piece.joinCheck) {
                 check = std::move(piece.joinCheck);
                 piece.joinCheck.reset();
             }
         }
-        if (nearingTheEnd) {
-            // The decoding may be waiting to go on with the next piece.
+        if (nearingTheEnd || drained) {
+            // The decoding may be waiting to go on with this piece or the next.
             m_changed.notify_all();
         }
         for (FramePtr& frame : batch) {
@@ -537,8 +557,8 @@ std::optional<bool> ParallelMp3Encoder::someJoinFits(const JoinCheck& check, con
     const std::vector<const Mp3Frame*> own = framePointers(piece, check.from, end);
     bool open = false;
     for (size_t at = 0; at <= check.before.size() && at <= own.size(); ++at) {
-        const std::optional<bool> fits = Mp3Repacker::fitsJoined(check.layout, std::span(check.before).first(at),
-                                                                 std::span(own).subspan(at));
+        const std::optional<bool> fits =
+            Mp3Repacker::fitsJoined(check.layout, std::span(check.before).first(at), std::span(own).subspan(at));
         if (fits == true) {
             return true;
         }
