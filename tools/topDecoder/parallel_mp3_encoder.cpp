@@ -29,9 +29,9 @@ constexpr size_t kQueuedFrames = 4 * kBatchFrames;
 // Input queued for the newest piece's encoder, at most, while no encoder needs the piece after it; the
 // decoding goes on once the encoder has taken half of it.
 constexpr size_t kAheadFrames = 16 * kBatchFrames;
-// Frames an encoder has left of its piece when the rest of the piece waiting is decoded, so that the
-// piece after it can be started on by the time the encoder finishes: decoding is several times faster
-// than encoding, and a piece at most a few thousand frames long.
+// Frames an encoder has left of its piece when the decoding goes on to the piece it will take next,
+// through what is left of the newest piece: decoding is several times faster than encoding, and a piece
+// at most a few thousand frames long.
 constexpr int64_t kResumeFrames = 8 * static_cast<int64_t>(kQueuedFrames);
 // Finished pieces may wait for an earlier one, still encoded, before they are joined; some keep their
 // input until then. At most this many per thread.
