@@ -35,8 +35,8 @@ constexpr int64_t kLookAheadFrames = 3;
 
 // Every join costs the two encoders kRunInFrames + kSpareFrames + kLookAheadFrames frames of extra
 // work, so pieces are long; but a second encoder waits until the decoding reaches its piece, so the
-// first piece is short. Each later one takes a share of what is left, 1 / (2 × threads) of it, and
-// none is shorter than kLeastFrames. The input waiting for the encoders grows with the pieces (a frame
+// first piece is short. Each later one takes a share of what is left, 1 / threads of it (the end is
+// shared out apart, below), and none is shorter than kLeastFrames. The input waiting for the encoders grows with the pieces (a frame
 // holds 9 kB of samples at 44100 Hz in stereo): all the encoders' pieces together stay within about
 // kFramesInFlight, unless that leaves them shorter than kLeastFrames.
 constexpr int64_t kFirstFrames = 4 * kStep;
@@ -89,7 +89,7 @@ private:
         }
         const auto threads = static_cast<int64_t>(m_work.size());
         const int64_t longest = std::max(kLeastFrames, kFramesInFlight / threads / kStep * kStep);
-        const int64_t share = (*m_expected - m_start) / (2 * threads) / kStep * kStep;
+        const int64_t share = (*m_expected - m_start) / threads / kStep * kStep;
         return std::clamp(share, kLeastFrames, longest);
     }
 
