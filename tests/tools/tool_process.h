@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +25,7 @@ struct ToolRun {
     int signal = 0;     // the signal that ended it, if any
     bool timedOut = false;
     std::string output;
+    long peakKilobytes = 0;  // the most memory the process held at once
 
     bool exitedWith(int code) const { return !timedOut && signal == 0 && exitCode == code; }
 };
@@ -127,7 +129,9 @@ inline ToolRun runTool(const std::string& program, const std::vector<std::string
         }
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.peakKilobytes = usage.ru_maxrss;
     close(output[0]);
     close(input[1]);
     if (WIFEXITED(status) && !run.timedOut) {

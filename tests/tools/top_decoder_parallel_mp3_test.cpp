@@ -101,6 +101,20 @@ protected:
 
     static std::string file(const std::string& name) { return s_media->file(name); }
 
+    // Ten minutes of noise and a tone, 44100 Hz stereo, made once for the tests that need a long file.
+    static std::string longSource()
+    {
+        const std::string path = file("long.wav");
+        if (access(path.c_str(), F_OK) != 0) {
+            const ToolRun made = makeMedia({"-f", "lavfi", "-i",
+                                            "anoisesrc=color=pink:amplitude=0.15:duration=600:seed=7:sample_rate=44100",
+                                            "-f", "lavfi", "-i", "sine=frequency=440:duration=600", "-filter_complex",
+                                            "[0][1]amix=inputs=2:normalize=0", "-ac", "2", "-c:a", "pcm_s16le", path});
+            EXPECT_TRUE(made.exitedWith(0)) << made.output;
+        }
+        return path;
+    }
+
     static Encoded encode(const std::string& source, const std::string& output, const std::string& threads,
                           const std::vector<std::string>& settings)
     {
@@ -296,12 +310,7 @@ TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
 {
     // Progress is printed every 250 ms: ten minutes of audio take long enough for several lines
     // even on a machine a few times faster than the build machine (about 1.6 s there).
-    const ToolRun made =
-        makeMedia({"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.15:duration=600:seed=7:sample_rate=44100",
-                   "-f", "lavfi", "-i", "sine=frequency=440:duration=600", "-filter_complex",
-                   "[0][1]amix=inputs=2:normalize=0", "-ac", "2", "-c:a", "pcm_s16le", file("long.wav")});
-    ASSERT_TRUE(made.exitedWith(0)) << made.output;
-    const ToolRun run = runDecoder({"-y", "-i", file("long.wav"), "-ab", "128k", "-acodec", "libmp3lame", "-qscale", "6",
+    const ToolRun run = runDecoder({"-y", "-i", longSource(), "-ab", "128k", "-acodec", "libmp3lame", "-qscale", "6",
                                     "-threads", "2", file("progress.mp3")});
     ASSERT_TRUE(run.exitedWith(0)) << run.output;
     const std::string& output = run.output;
@@ -321,6 +330,28 @@ TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
     for (const char* word : {"Unknown", "Incorrect", "Unable", "Error", "Could not"}) {
         EXPECT_EQ(output.find(word), std::string::npos) << word;
     }
+}
+
+// The audio waits for the encoders in pieces of bounded length, however long the file: ten minutes
+// take about the memory that two take, where holding the decoded audio would take 200 MB more.
+TEST_F(TopDecoderParallelMp3, MemoryStaysFlatWhateverTheLength)
+{
+    const std::string source = longSource();
+    const auto peakKilobytes = [&](const std::string& length) {
+        RunSettings settings;
+        // Freed blocks would wait in the address sanitizer's quarantine and count as used.
+        settings.environment = {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0"};
+        const ToolRun run = runDecoder({"-y", "-i", source, "-t", length, "-acodec", "libmp3lame", "-ab", "128k",
+                                        "-threads", "2", file("memory.mp3")},
+                                       settings);
+        EXPECT_TRUE(run.exitedWith(0)) << run.output;
+        return run.peakKilobytes;
+    };
+    const long twoMinutes = peakKilobytes("120");
+    const long tenMinutes = peakKilobytes("600");
+    ASSERT_GT(twoMinutes, 0);
+    EXPECT_LT(tenMinutes - twoMinutes, 64 * 1024)
+        << "two minutes: " << twoMinutes << " kB, ten: " << tenMinutes << " kB";
 }
 
 }  // namespace
