@@ -36,9 +36,9 @@ constexpr int64_t kLookAheadFrames = 3;
 // Every join costs the two encoders kRunInFrames + kSpareFrames + kLookAheadFrames frames of extra
 // work, so pieces are long; but a second encoder waits until the decoding reaches its piece, so the
 // first piece is short. Each later one takes a share of what is left, 1 / threads of it (the end is
-// shared out apart, below), and none is shorter than kLeastFrames. The input waiting for the encoders grows with the pieces (a frame
-// holds 9 kB of samples at 44100 Hz in stereo): all the encoders' pieces together stay within about
-// kFramesInFlight, unless that leaves them shorter than kLeastFrames.
+// shared out apart, below), and none is shorter than kLeastFrames. The input waiting for the encoders
+// grows with the pieces (a frame holds 9 kB of samples at 44100 Hz in stereo): all the encoders'
+// pieces together stay within about kFramesInFlight, unless that leaves them shorter than kLeastFrames.
 constexpr int64_t kFirstFrames = 4 * kStep;
 constexpr int64_t kLeastFrames = 8 * kStep;
 constexpr int64_t kFramesInFlight = 32 * kStep;

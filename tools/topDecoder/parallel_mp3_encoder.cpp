@@ -543,9 +543,7 @@ void ParallelMp3Encoder::offerJoinCheck(Piece& piece)
     const Piece& previous = *m_previous;
     const int64_t spares =
         std::min(m_joinedTo + kSpareFrames, previous.keptFrom + static_cast<int64_t>(previous.frames.size()));
-    for (int64_t index = m_joinedTo; index < spares; ++index) {
-        check.before.push_back(&previous.frames[static_cast<size_t>(index - previous.keptFrom)]);
-    }
+    check.before = framePointers(previous, m_joinedTo, spares);
     piece.joinCheck = std::move(check);
 }
 
@@ -596,10 +594,7 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
     if (m_previous) {
         const Piece& previous = *m_previous;
         const int64_t lastJoin = std::min(m_joinedTo + kSpareFrames, end);
-        std::vector<const Mp3Frame*> spares;
-        for (int64_t index = m_joinedTo; index < lastJoin; ++index) {
-            spares.push_back(frameOf(previous, index));
-        }
+        const std::vector<const Mp3Frame*> spares = framePointers(previous, m_joinedTo, lastJoin);
         std::vector<const Mp3Frame*> own = framePointers(piece, m_joinedTo, end);
         // A join at `at`: the spares up to it, then the piece's own frames to the end.
         const auto fitsFrom = [&](int64_t at) {

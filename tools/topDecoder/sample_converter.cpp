@@ -99,10 +99,8 @@ Status SampleConverter::push(const AVFrame* frame, int offset, int count)
         input[plane] = frame->extended_data[plane] + skip;
     }
     if (!m_resampler) {
-        const int written =
-            av_audio_fifo_write(m_queue.get(), reinterpret_cast<void**>(const_cast<uint8_t**>(input.data())), count);
-        return written < count ? fail("convert the audio", errorText(written < 0 ? written : AVERROR(ENOMEM)))
-                               : std::nullopt;
+        // The queue only reads the planes.
+        return enqueue(const_cast<uint8_t**>(input.data()), count);
     }
     return convert(input.data(), count);
 }
@@ -152,9 +150,14 @@ Status SampleConverter::convert(const uint8_t* const* input, int count)
         return fail("convert the audio", errorText(produced));
     }
     applyVolume(m_scratch.data(), m_outFormat, m_outLayout.nb_channels, produced, m_volume);
-    const int written = av_audio_fifo_write(m_queue.get(), reinterpret_cast<void**>(m_scratch.data()), produced);
-    return written < produced ? fail("convert the audio", errorText(written < 0 ? written : AVERROR(ENOMEM)))
-                              : std::nullopt;
+    return enqueue(m_scratch.data(), produced);
+}
+
+Status SampleConverter::enqueue(uint8_t** planes, int count)
+{
+    const int written = av_audio_fifo_write(m_queue.get(), reinterpret_cast<void**>(planes), count);
+    return written < count ? fail("convert the audio", errorText(written < 0 ? written : AVERROR(ENOMEM)))
+                           : std::nullopt;
 }
 
 }  // namespace kesto::decoder

@@ -29,6 +29,8 @@ public:
 private:
     Status useInput(const AVFrame* frame);
     Status convert(const uint8_t* const* input, int count);
+    // Appends `count` samples in the encoder's format to the queue.
+    Status enqueue(uint8_t** planes, int count);
     Status reserve(int samples);
     void releaseScratch();
 
