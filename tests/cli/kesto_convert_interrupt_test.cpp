@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_harness.h"
+#include "support/held_process.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -58,7 +59,7 @@ std::optional<ProcessInfo> waitForChild(pid_t parent, const QStringList& words, 
             if (process.parent == parent && matches)
                 return process;
         }
-        QThread::msleep(20);
+        QThread::msleep(5);
     }
     return std::nullopt;
 }
@@ -87,7 +88,6 @@ protected:
     static void SetUpTestSuite()
     {
         s_media = new CliSandbox;
-        // Long enough that its conversion is still running when the test interrupts it.
         s_media->makeMedia(QStringLiteral("long.flv"),
                            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                             QStringLiteral("sine=f=300:d=1500:sample_rate=22050"), QStringLiteral("-c:a"),
@@ -114,13 +114,11 @@ TEST_F(KestoConvertInterruptTest, CtrlCDuringAConversionEndsTheConverterAndRepor
     const std::optional<ProcessInfo> converter =
         waitForChild(cliPid, {QStringLiteral("-acodec"), m_box.media(QStringLiteral("long.flv"))}, 120000);
     ASSERT_TRUE(converter) << "the long job's converter never started";
-    // The converter has begun to write (under a name of its own until it is done).
+    // Held until it has begun to write (under a name of its own until it is done), and from then on
+    // until the interrupt reaches it.
+    kesto::test::HeldProcess held(converter->pid);
     const auto written = [&] { return QDir(dest).entryList(QDir::Files | QDir::Hidden); };
-    QElapsedTimer clock;
-    clock.start();
-    while (!written().filter(QStringLiteral("long")).size() && !clock.hasExpired(30000))
-        QThread::msleep(20);
-    ASSERT_FALSE(written().filter(QStringLiteral("long")).isEmpty());
+    ASSERT_TRUE(held.runUntil([&] { return !written().filter(QStringLiteral("long")).isEmpty(); }, 30000));
     ASSERT_FALSE(isGone(converter->pid)) << "the conversion ended before the test could interrupt it";
 
     ASSERT_EQ(::kill(cliPid, SIGINT), 0);

@@ -9,6 +9,7 @@
 #include "engine/power_guard.h"
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
+#include "support/converter_hold.h"
 #include "support/next_dialog.h"
 #include "support/private_logind.h"
 #include "support/temporary_home.h"
@@ -180,6 +181,7 @@ void PowerGuardTest::blockLockIsHeldExactlyWhileAConversionRuns()
     // The sleep delay lock that lets the preview stop is there all the time.
     QCOMPARE(g_logind->inhibitors(QStringLiteral("delay")).size(), 1);
 
+    kesto::test::ConverterHold hold(*m_window, 0);
     runBatch();
     QVERIFY(m_window->controls().startButton->isBusy());
     QTRY_COMPARE(blockLocks().size(), 1);
@@ -187,6 +189,7 @@ void PowerGuardTest::blockLockIsHeldExactlyWhileAConversionRuns()
     QCOMPARE(lock.what, QStringLiteral("sleep:shutdown"));
     QCOMPARE(lock.why, QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Hiberate or Standby!"));
     QVERIFY(m_window->jobList().job(0).status != QStringLiteral("100%"));
+    hold.release();
 
     QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 120000);
     QVERIFY(m_window->controls().startButton->isEnabled());
@@ -226,6 +229,7 @@ void PowerGuardTest::sleepWhileIdleStopsThePreview()
 void PowerGuardTest::forcedSleepDuringAConversionWarns()
 {
     addSource(m_long);
+    kesto::test::ConverterHold hold(*m_window, 0);
     runBatch();
     QTRY_COMPARE(blockLocks().size(), 1);
     m_window->showMinimized();
@@ -248,6 +252,7 @@ void PowerGuardTest::forcedSleepDuringAConversionWarns()
     // The conversion goes on.
     QVERIFY(m_window->controls().startButton->isBusy());
     QCOMPARE(blockLocks().size(), 1);
+    hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 120000);
     QTRY_VERIFY(blockLocks().isEmpty());
 }
@@ -257,9 +262,10 @@ void PowerGuardTest::endOfSession()
     addSource(m_short);
     QVERIFY(m_guard->allowEndOfSession());  // nothing runs
 
-    // Long enough to be converting still when the session asks.
+    // Converting still when the session asks: the converter is held.
     m_window->jobListController()->clearJobs();
-    addSource(makeSource(QStringLiteral("twenty.flv"), 1200));
+    addSource(m_long);
+    kesto::test::ConverterHold hold(*m_window, 0);
     runBatch();
     QTRY_COMPARE(blockLocks().size(), 1);
     QVERIFY(!m_guard->allowEndOfSession(false));  // no one to ask: refused

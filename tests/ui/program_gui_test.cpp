@@ -2,6 +2,7 @@
 // The real program, in processes of its own, on a private X server with a window manager: the
 // single-instance guard, the close button and dragging the borderless window.
 #include "platform/single_instance.h"
+#include "support/held_process.h"
 #include "support/temporary_home.h"
 #include "support/window_test_support.h"
 
@@ -64,6 +65,28 @@ bool isAlive(pid_t pid)
 QStringList partFiles(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
+
+// Holds the topDecoder that parent starts from its start and lets it on until folder holds its
+// unfinished output; null when that does not come within 30 s. A tool that ends first (a probe) is
+// let go, and the next one held.
+std::unique_ptr<kesto::test::HeldProcess> holdToolUntilWriting(qint64 parent, const QString& folder)
+{
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        QList<pid_t> tools;
+        const auto started = [&] {
+            tools = childrenOf(parent, QStringLiteral("topDecoder"));
+            return !tools.isEmpty();
+        };
+        if (!QTest::qWaitFor(started, static_cast<int>(deadline.remainingTime())))
+            break;
+        auto held = std::make_unique<kesto::test::HeldProcess>(tools.first());
+        const auto writing = [&] { return !partFiles(folder).isEmpty(); };
+        if (held->runUntil(writing, static_cast<int>(deadline.remainingTime()), [] { QTest::qWait(20); }))
+            return held;
+    }
+    return nullptr;
 }
 
 // Xvfb with openbox on a display of its own, so that minimising and activating are real.
@@ -211,6 +234,9 @@ private:
     // Starts the program on the 20-minute source and clicks Start; the converters it has started once
     // the output is being written (none when it is not within 30 s).
     QList<pid_t> startConvertingTheLongSource();
+    // Holds the converter of the first instance from its start (m_held) and lets it on until its
+    // output is being written; the converters the instance has started, none when that failed.
+    QList<pid_t> holdConverterUntilWriting();
     QString media(const QString& name) const { return m_media.path() + u'/' + name; }
     QString destination() const { return m_home->home() + QStringLiteral("/KESTO"); }
     QString socketPath() const
@@ -228,6 +254,7 @@ private:
     std::unique_ptr<PrivateDesktop> m_desktop;
     QString m_program;
     QProcess m_first;
+    std::unique_ptr<kesto::test::HeldProcess> m_held;
 };
 
 void ProgramProcessTest::initTestCase()
@@ -251,6 +278,7 @@ void ProgramProcessTest::initTestCase()
 
 void ProgramProcessTest::cleanup()
 {
+    m_held.reset();
     if (m_first.state() != QProcess::NotRunning) {
         m_first.terminate();  // ends its tools as well
         if (!m_first.waitForFinished(10000))
@@ -300,10 +328,13 @@ QList<pid_t> ProgramProcessTest::startConvertingTheLongSource()
     }
     QTest::qWait(2000);  // the probe
     click(window, kStartButton);
-    if (!PrivateDesktop::waitUntil([&] { return !partFiles(destination()).isEmpty(); }, 30000)) {
-        return {};
-    }
-    return childrenOf(m_first.processId(), QStringLiteral("topDecoder"));
+    return holdConverterUntilWriting();
+}
+
+QList<pid_t> ProgramProcessTest::holdConverterUntilWriting()
+{
+    m_held = holdToolUntilWriting(m_first.processId(), destination());
+    return m_held ? childrenOf(m_first.processId(), QStringLiteral("topDecoder")) : QList<pid_t>();
 }
 
 void ProgramProcessTest::secondStartWakesTheFirstAndEnds()
@@ -428,37 +459,33 @@ void ProgramProcessTest::stopAndWindowManagerCloseLeaveNothingAndSpareOthersTool
 {
     QDir(destination()).removeRecursively();
     QTemporaryDir elsewhere;
-    // A conversion in a terminal, and the program folder's tool started by hand.
+    // The program folder's tool started by hand, and a conversion in a terminal, each held still
+    // while the program runs: a signal sent to them meanwhile would end them.
+    QProcess byHand;
+    byHand.setStandardOutputFile(QProcess::nullDevice());
+    byHand.setStandardErrorFile(QProcess::nullDevice());
+    byHand.start(kTool, {"kesto-tool", "-y", "-i", media("twenty.flv"), "-acodec", "libmp3lame", "-ab", "128k",
+                         elsewhere.path() + QStringLiteral("/hand.mp3")});
+    const auto handTool = holdToolUntilWriting(QCoreApplication::applicationPid(), elsewhere.path());
+    QVERIFY(handTool);
+    QCOMPARE(handTool->pid(), static_cast<pid_t>(byHand.processId()));
     QProcess terminal;
     terminal.setProcessEnvironment(m_home->environment());
     terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     terminal.setStandardOutputFile(QProcess::nullDevice());
     terminal.start(QStringLiteral(KESTO_PROGRAM_DIR "/kesto-convert"),
                    {"--dest", elsewhere.path() + QStringLiteral("/cli"), media("twenty.flv")});
-    QProcess byHand;
-    byHand.setStandardOutputFile(QProcess::nullDevice());
-    byHand.setStandardErrorFile(QProcess::nullDevice());
-    byHand.start(kTool, {"kesto-tool", "-y", "-i", media("twenty.flv"), "-acodec", "libmp3lame", "-ab", "128k",
-                         elsewhere.path() + QStringLiteral("/hand.mp3")});
-    QVERIFY(PrivateDesktop::waitUntil([&] {
-        return !partFiles(elsewhere.path() + QStringLiteral("/cli")).isEmpty() && !partFiles(elsewhere.path()).isEmpty();
-    }, 30000));
-    const QList<pid_t> terminalTools = childrenOf(terminal.processId(), QStringLiteral("topDecoder"));
-    QCOMPARE(terminalTools.size(), 1);
-    // Held still while the program runs: a signal sent to them meanwhile would wait for them.
-    const QList<pid_t> others = {terminalTools.first(), static_cast<pid_t>(byHand.processId())};
-    for (const pid_t pid : others)
-        ::kill(pid, SIGSTOP);
+    const auto terminalTool = holdToolUntilWriting(terminal.processId(), elsewhere.path() + QStringLiteral("/cli"));
+    QVERIFY(terminalTool);
+    const QList<pid_t> others = {terminalTool->pid(), handTool->pid()};
 
     const QString window = startFirst(m_first, {media("twenty.flv")});
     QVERIFY(!window.isEmpty());
     QTest::qWait(2000);
     for (const bool stop : {true, false}) {
         click(window, kStartButton);
-        const bool writing = PrivateDesktop::waitUntil([&] { return !partFiles(destination()).isEmpty(); }, 30000);
-        QVERIFY2(writing, stop ? "first" : "second");
-        const QList<pid_t> own = childrenOf(m_first.processId(), QStringLiteral("topDecoder"));
-        QCOMPARE(own.size(), 1);
+        const QList<pid_t> own = holdConverterUntilWriting();
+        QVERIFY2(own.size() == 1, stop ? "first" : "second");
         if (stop) {
             click(window, kStartButton);  // the busy Start: "Stop converting?"
         } else {
@@ -485,10 +512,10 @@ void ProgramProcessTest::stopAndWindowManagerCloseLeaveNothingAndSpareOthersTool
     QCOMPARE(m_first.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
 
-    for (const pid_t pid : others) {
+    for (const pid_t pid : others)
         QVERIFY(isAlive(pid));
-        ::kill(pid, SIGCONT);
-    }
+    terminalTool->release();
+    handTool->release();
     QVERIFY(byHand.waitForFinished(120000));
     QCOMPARE(byHand.exitCode(), 0);
     QVERIFY(terminal.waitForFinished(120000));

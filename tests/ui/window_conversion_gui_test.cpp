@@ -9,6 +9,7 @@
 #include "engine/conversion_controller.h"
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
+#include "support/converter_hold.h"
 #include "support/temporary_home.h"
 #include "support/window_test_support.h"
 #include "tools/media_facts.h"
@@ -118,6 +119,7 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
                   "first job");
 
     QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
+    kesto::test::ConverterHold hold(*window, 0);
     QTest::mouseClick(c.startButton, Qt::LeftButton);
     QVERIFY(window->conversion()->isBatchRunning());
     checkControls(*window, kAlwaysOn, "batch");
@@ -134,7 +136,7 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
     QCOMPARE(window->jobList().job(0).status.endsWith(u'%'), true);
     QVERIFY(!window->isIdle());
     // The window goes on while the converter works: the status moves and Add still reacts.
-    QTRY_VERIFY_WITH_TIMEOUT(window->jobList().job(0).status != QStringLiteral("0%"), 20000);
+    QVERIFY(hold.runUntil([&] { return window->jobList().job(0).status != QStringLiteral("0%"); }));
     QVERIFY(c.ProgressBar1->value() > 0);
     // The bar shows its share as a percentage caption, the same as the job's status.
     const QString caption = c.ProgressBar1->text();
@@ -145,6 +147,7 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
     QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("three.flv")})));
     QCOMPARE(window->jobList().count(), 2);
     QVERIFY(c.startButton->isBusy());
+    hold.release();
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 120000);
     QCOMPARE(window->jobList().job(0).status, QStringLiteral("100%"));
@@ -256,18 +259,15 @@ bool processExists(pid_t pid)
     return pid > 0 && QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
 }
 
-// Starts a batch of the window's jobs and waits until the converter of job row writes its file.
-pid_t convertUntilWriting(MainWindow& window, int row, const QString& output)
+// Starts a batch of the window's jobs and lets the converter of job row, held, on until it writes
+// its file and shows its progress.
+bool convertUntilWriting(MainWindow& window, kesto::test::ConverterHold& hold, int row, const QString& output)
 {
     QTest::mouseClick(window.controls().startButton, Qt::LeftButton);
-    const bool writing = QTest::qWaitFor(
-        [&] {
-            const QString status = window.jobList().job(row).status;
-            return window.conversion()->driver()->currentJob() == row && status != QStringLiteral("0%") &&
-                   status.endsWith(u'%') && !partFiles(output).isEmpty();
-        },
-        60000);
-    return writing ? window.conversion()->converterPid() : -1;
+    return hold.runUntil([&] {
+        const QString status = window.jobList().job(row).status;
+        return status != QStringLiteral("0%") && status.endsWith(u'%') && !partFiles(output).isEmpty();
+    });
 }
 
 }  // namespace
@@ -283,7 +283,9 @@ void WindowConversionTest::stopAsksThenEndsTheBatchLeavingNothingBehind()
     QCOMPARE(window->jobList().count(), 3);
     QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
     QSignalSpy stopped(window->conversion(), &kesto::ui::ConversionController::batchStopped);
-    const pid_t converter = convertUntilWriting(*window, 1, output.path());
+    kesto::test::ConverterHold hold(*window, 1);
+    QVERIFY(convertUntilWriting(*window, hold, 1, output.path()));
+    const pid_t converter = hold.pid();
     QVERIFY(processExists(converter));
 
     // Enter alone answers No: the conversion goes on.
@@ -353,7 +355,9 @@ void WindowConversionTest::closeDuringAConversion()
     window->controls().pathdir->setText(output.path());
     QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("twenty.flv")})));
     QCOMPARE(window->jobList().count(), 1);
-    const pid_t converter = convertUntilWriting(*window, 0, output.path());
+    kesto::test::ConverterHold hold(*window, 0);
+    QVERIFY(convertUntilWriting(*window, hold, 0, output.path()));
+    const pid_t converter = hold.pid();
     QVERIFY(processExists(converter));
 
     kesto::test::SeenBox seen;
