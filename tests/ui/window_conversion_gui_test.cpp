@@ -304,7 +304,10 @@ void WindowConversionTest::stopAsksThenEndsTheBatchLeavingNothingBehind()
     QVERIFY(window->conversion()->isBatchRunning());
     QVERIFY(processExists(converter));
 
-    // Esc asks too; Yes stops.
+    // Esc asks too; Yes stops. Esc is the window's shortcut: it needs the focus, which the box may not
+    // have given back on a server without a window manager.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     {
         kesto::test::BoxAnswerer yes({QMessageBox::Yes}, &seen);
         QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -327,6 +330,8 @@ void WindowConversionTest::stopAsksThenEndsTheBatchLeavingNothingBehind()
 
     // Esc asks nothing once the batch is over.
     kesto::test::SeenBox none;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     {
         kesto::test::BoxAnswerer no({QMessageBox::No}, &none);
         QTest::keyClick(window.get(), Qt::Key_Escape);
