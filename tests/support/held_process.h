@@ -44,7 +44,8 @@ public:
 
     // Lets the process run a millisecond at a time, with pause() between (a window test handles its
     // events there), until done() holds. False when it does not within timeoutMs or when the hold is
-    // over first.
+    // over first. For before the process is asked to end: a request that reaches it while it runs is
+    // not seen waiting, and the next slice's SIGSTOP would hold it again.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000, const std::function<void()>& pause = {})
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
