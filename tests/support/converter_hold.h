@@ -22,17 +22,15 @@ public:
         ui::ConversionController* conversion = window.conversion();
         m_started = QObject::connect(conversion->driver(), &engine::BatchDriver::jobStarted, conversion,
                                      [this, conversion, row](int started) {
-                                         if (started == row && !m_held) {
-                                             m_pid = conversion->converterPid();
-                                             m_held = std::make_unique<HeldProcess>(m_pid);
-                                         }
+                                         if (started == row && !m_held)
+                                             m_held = std::make_unique<HeldProcess>(conversion->converterPid());
                                      });
     }
     ~ConverterHold() { QObject::disconnect(m_started); }
     ConverterHold(const ConverterHold&) = delete;
     ConverterHold& operator=(const ConverterHold&) = delete;
 
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return m_held ? m_held->pid() : -1; }
 
     // Waits for the converter to start, then lets it on in slices until done() holds.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000)
@@ -49,7 +47,6 @@ public:
 
 private:
     QMetaObject::Connection m_started;
-    pid_t m_pid = -1;
     std::unique_ptr<HeldProcess> m_held;
 };
 

@@ -232,7 +232,7 @@ private:
     QString startFirst(QProcess& process, const QStringList& files = {}, const PrivateDesktop* desktop = nullptr);
     int startSecond(const QStringList& files = {}, const PrivateDesktop* desktop = nullptr);
     // Starts the program on the 20-minute source and clicks Start; the converters it has started once
-    // the output is being written (none when it is not within 30 s).
+    // the output is being written, the converter held (none when it is not within 30 s).
     QList<pid_t> startConvertingTheLongSource();
     // Holds the converter of the first instance from its start (m_held) and lets it on until its
     // output is being written; the converters the instance has started, none when that failed.
