@@ -236,20 +236,27 @@ Status AudioWriter::cutFrame(AVAudioFifo* queue, bool last, FramePtr& frame)
         return std::nullopt;
     }
     const int samples = std::min(m_frameSamples, queued);
-    frame.reset(av_frame_alloc());
+    frame = m_recycler.take();
+    if (!frame) {
+        frame = m_recycler.make();
+    }
     if (!frame) {
         return fail("encode the audio", errorText(AVERROR(ENOMEM)));
     }
+    if (!frame->buf[0]) {
+        // Every frame holds a whole encoder frame, the last one too, so that any can be used again.
+        frame->nb_samples = m_frameSamples;
+        frame->format = m_frameFormat;
+        frame->sample_rate = m_frameRate;
+        int result = av_channel_layout_copy(&frame->ch_layout, &m_frameLayout);
+        if (result >= 0) {
+            result = av_frame_get_buffer(frame.get(), 0);
+        }
+        if (result < 0) {
+            return fail("encode the audio", errorText(result));
+        }
+    }
     frame->nb_samples = samples;
-    frame->format = m_frameFormat;
-    frame->sample_rate = m_frameRate;
-    int result = av_channel_layout_copy(&frame->ch_layout, &m_frameLayout);
-    if (result >= 0) {
-        result = av_frame_get_buffer(frame.get(), 0);
-    }
-    if (result < 0) {
-        return fail("encode the audio", errorText(result));
-    }
     if (av_audio_fifo_read(queue, reinterpret_cast<void**>(frame->extended_data), samples) < samples) {
         return fail("encode the audio", "the converted audio ran short");
     }

@@ -3,6 +3,7 @@
 
 #include "av_handles.h"
 #include "failure.h"
+#include "frame_recycler.h"
 #include "options.h"
 #include "tag_copier.h"
 
@@ -54,6 +55,7 @@ private:
     void applyQuality(const Options& options);
     Status encodeFrame(const AVFrame* frame);
 
+    FrameRecycler m_recycler;  // first, so that it outlives the frames it made
     const AVOutputFormat* m_format = nullptr;
     const AVCodec* m_codec = nullptr;
     CodecContextPtr m_encoder;

@@ -29,8 +29,11 @@ struct OutputContextDeleter {
 struct CodecContextDeleter {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
+class FrameRecycler;
+// Frees the frame, or gives it back to the recycler that made it.
 struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    FrameRecycler* recycler = nullptr;
+    void operator()(AVFrame* frame) const;
 };
 struct PacketDeleter {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frame_recycler.h"
+
+namespace kesto::decoder {
+
+void FrameDeleter::operator()(AVFrame* frame) const
+{
+    if (recycler) {
+        recycler->keep(frame);
+    } else {
+        av_frame_free(&frame);
+    }
+}
+
+FrameRecycler::~FrameRecycler()
+{
+    for (AVFrame* frame : m_kept) {
+        av_frame_free(&frame);
+    }
+}
+
+FramePtr FrameRecycler::take()
+{
+    AVFrame* frame = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_kept.empty()) {
+            return {};
+        }
+        frame = m_kept.back();
+        m_kept.pop_back();
+    }
+    // A copy made of it (a run-in shared by two pieces) may still hold its buffers.
+    if (!av_frame_is_writable(frame)) {
+        av_frame_unref(frame);
+    }
+    return FramePtr(frame, FrameDeleter{this});
+}
+
+FramePtr FrameRecycler::make()
+{
+    return FramePtr(av_frame_alloc(), FrameDeleter{this});
+}
+
+void FrameRecycler::keep(AVFrame* frame)
+{
+    if (!frame) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_kept.push_back(frame);
+}
+
+}  // namespace kesto::decoder
