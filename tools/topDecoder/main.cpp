@@ -50,11 +50,13 @@ int main(int argc, char* argv[])
     // The libraries' own messages would carry file names and tags; the tool says what matters itself.
     av_log_set_level(AV_LOG_QUIET);
     catchStopSignals();
+#ifndef KESTO_JEMALLOC
     // The encoders free, on their threads, the small blocks that the decoding thread allocated with each
-    // frame. The allocator keeps such blocks in its "fast" lists and sorts them all again before nearly
-    // every large allocation: about a tenth of the decoding thread's time on a long file. Without the
-    // fast lists they are merged as they are freed.
+    // frame. The C library's allocator keeps such blocks in its "fast" lists and sorts them all again
+    // before nearly every large allocation: about a tenth of the decoding thread's time on a long file.
+    // Without the fast lists they are merged as they are freed.
     mallopt(M_MXFAST, 0);
+#endif
 
     Console console;
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
