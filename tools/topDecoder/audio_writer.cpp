@@ -238,9 +238,6 @@ Status AudioWriter::cutFrame(AVAudioFifo* queue, bool last, FramePtr& frame)
     const int samples = std::min(m_frameSamples, queued);
     frame = m_recycler.take();
     if (!frame) {
-        frame = m_recycler.make();
-    }
-    if (!frame) {
         return fail("encode the audio", errorText(AVERROR(ENOMEM)));
     }
     if (!frame->buf[0]) {

@@ -24,22 +24,18 @@ FramePtr FrameRecycler::take()
     AVFrame* frame = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        if (m_kept.empty()) {
-            return {};
+        if (!m_kept.empty()) {
+            frame = m_kept.back();
+            m_kept.pop_back();
         }
-        frame = m_kept.back();
-        m_kept.pop_back();
     }
-    // A copy made of it (a run-in shared by two pieces) may still hold its buffers.
-    if (!av_frame_is_writable(frame)) {
+    if (!frame) {
+        frame = av_frame_alloc();
+    } else if (!av_frame_is_writable(frame)) {
+        // A copy made of it (a run-in shared by two pieces) still holds its buffers.
         av_frame_unref(frame);
     }
     return FramePtr(frame, FrameDeleter{this});
-}
-
-FramePtr FrameRecycler::make()
-{
-    return FramePtr(av_frame_alloc(), FrameDeleter{this});
 }
 
 void FrameRecycler::keep(AVFrame* frame)

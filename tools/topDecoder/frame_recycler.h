@@ -19,11 +19,10 @@ public:
     FrameRecycler(const FrameRecycler&) = delete;
     FrameRecycler& operator=(const FrameRecycler&) = delete;
 
-    // A frame let go before whose buffers nobody else holds, or null; it keeps its format, layout,
-    // rate and buffers, and comes back here when its handle lets it go.
+    // A frame let go before, with its format, layout, rate and buffers, or else a new one without
+    // buffers (also when a copy still holds the old one's); null when out of memory. It comes back
+    // here when its handle lets it go.
     FramePtr take();
-    // A new frame, without buffers, that comes back here when its handle lets it go.
-    FramePtr make();
     void keep(AVFrame* frame);
 
 private:
