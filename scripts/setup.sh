@@ -15,7 +15,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev xvfb xauth openbox ffmpeg python3-dbusmock dbus x11-utils imagemagick xdotool procps
-            mp3val parallel appstream desktop-file-utils bash-completion man-db time)
+            mp3val parallel appstream desktop-file-utils bash-completion man-db time stress-ng)
 fi
 if [[ "${1:-}" == "--package" ]]; then
   packages+=(dpkg-dev binutils file lintian appstream desktop-file-utils)

@@ -9,17 +9,22 @@ scripts/build.sh release
 scripts/build.sh asan
 
 xvfb_pid=
-cleanup() { [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true; }
+scratch=$(mktemp -d)
+cleanup() { [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$scratch"; }
 trap cleanup EXIT
 if [[ -z "${DISPLAY:-}" ]]; then
-  for n in $(seq 90 140); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    break
-  done
-  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${DISPLAY#:} ]] && break; sleep 0.1; done
+  # Xvfb picks a free display itself and writes its number once it takes connections; the read
+  # waits for that however busy the machine is, and ends with nothing if the server dies first.
+  mkfifo "$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  display=
+  read -r display <"$scratch/display" || true
+  if [[ -z "$display" ]]; then
+    echo "the X server (Xvfb) did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$display"
 fi
 export QT_QPA_PLATFORM=xcb
 
