@@ -227,24 +227,24 @@ TEST_F(TopDecoderFailure, ReservedOutputReplacesOnlyItsOwnEmptyFile)
 
     // The reservation replaced by another file while the conversion runs: that file stays, whether
     // the audio is re-encoded (PCM) or copied (MP3 as asked).
-    // The tool is held (held_process.h) until its unfinished file shows, so the swap always comes
-    // mid-file, however fast the conversion.
-    const ToolRun wave = makeMedia({"-f", "lavfi", "-i", "sine=duration=60", "-c:a", "pcm_s16le", file("longer.wav")});
+    // The tool is held (held_process.h) and let on in the shortest slices until its unfinished file
+    // shows, so the swap comes mid-file: a slice would have to cover the whole copy of ten minutes.
+    const ToolRun wave = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-c:a", "pcm_s16le", file("longer.wav")});
     ASSERT_TRUE(wave.exitedWith(0)) << wave.output;
-    const ToolRun mp3 = makeMedia({"-f", "lavfi", "-i", "sine=duration=60", "-ac", "2", "-ar", "44100", "-c:a",
+    const ToolRun mp3 = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-ac", "2", "-ar", "44100", "-c:a",
                                    "libmp3lame", "-b:a", "128k", file("longer.mp3")});
     ASSERT_TRUE(mp3.exitedWith(0)) << mp3.output;
     for (const auto& [source, way] : {std::pair{"longer.wav", "re-encoded"}, std::pair{"longer.mp3", "copied"}}) {
         SCOPED_TRACE(source);
         std::filesystem::remove(output);
         writeFile(output, "");
-        auto slow = convertArguments(file(source), output, "libmp3lame", "00:01:00");
+        auto slow = convertArguments(file(source), output, "libmp3lame", "00:10:00");
         slow.insert(slow.begin() + 1, "-reserved");
         bool swapped = false;
         RunSettings settings = kSanitizerAware;
         settings.whileRunning = [&](pid_t pid, const ToolOutput&) {
             HeldProcess held(pid);
-            if (held.runUntil([&] { return holdsPartFile(m_out); })) {
+            if (held.runUntil([&] { return holdsPartFile(m_out); }, 60000, [] {}, std::chrono::microseconds(0))) {
                 std::filesystem::remove(output);
                 writeFile(output, "finished by another run");
                 swapped = true;
@@ -301,14 +301,15 @@ TEST_F(TopDecoderFailure, EmptyEncoderAndChannelValuesMeanDefaults)
 
 TEST_F(TopDecoderFailure, StoppedConversionLeavesNoFile)
 {
-    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "sine=duration=120", "-c:a", "pcm_s16le", file("long.wav")});
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-c:a", "pcm_s16le", file("long.wav")});
     ASSERT_TRUE(made.exitedWith(0)) << made.output;
     // Asked to end once its unfinished file is there, held (held_process.h) so that it cannot finish first.
     bool stoppedMidFile = false;
     RunSettings settings = kSanitizerAware;
     settings.whileRunning = [&](pid_t pid, const ToolOutput& output) {
         HeldProcess held(pid);
-        stoppedMidFile = held.runUntil([&] { return output.contains("Output #0") && holdsPartFile(m_out); });
+        stoppedMidFile = held.runUntil([&] { return output.contains("Output #0") && holdsPartFile(m_out); }, 60000,
+                                       [] {}, std::chrono::microseconds(0));
         ::kill(pid, SIGTERM);
     };
     // Into a name of its own, and into the caller's reservation: the stop removes that as well.
