@@ -248,8 +248,11 @@ TEST_F(TopDecoderConvert, ProgressComesSeveralTimesWhileALongFileConverts)
         ASSERT_GT(times.size(), kMidFileLines);
         EXPECT_TRUE(std::equal(midFile.begin(), midFile.end(), times.begin()));
         EXPECT_GT(midFile.front(), 0.0);
-        EXPECT_TRUE(std::adjacent_find(times.begin(), times.end(), std::greater_equal<>()) == times.end())
-            << "times rise from line to line:\n" << run.output;
+        // Each line held apart comes after more audio was written; the last piece's line and the final
+        // one may tell the same time.
+        EXPECT_TRUE(std::adjacent_find(midFile.begin(), midFile.end(), std::greater_equal<>()) == midFile.end())
+            << run.output;
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << run.output;
         EXPECT_NEAR(times.back(), 180.0, 0.01);
     }
     std::filesystem::remove(file("long.wav"));
