@@ -47,19 +47,31 @@ std::vector<ProcessInfo> processes()
     return found;
 }
 
-// The child of parent whose command line holds every one of words, once it shows up.
+// The child of parent whose command line holds every one of words, once it shows up. Only the
+// parent's own children are read, so that the child is seen within a few milliseconds of its start:
+// the conversion it is about to do takes well under a second here.
 std::optional<ProcessInfo> waitForChild(pid_t parent, const QStringList& words, int msecs)
 {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(parent);
     QElapsedTimer clock;
     clock.start();
     while (!clock.hasExpired(msecs)) {
-        for (const ProcessInfo& process : processes()) {
-            const bool matches = std::all_of(words.begin(), words.end(),
-                                             [&](const QString& word) { return process.commandLine.contains(word); });
-            if (process.parent == parent && matches)
-                return process;
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QByteArray children = CliSandbox::readFile(tasks + u'/' + task + QStringLiteral("/children"));
+            for (const QByteArray& child : children.split(' ')) {
+                const pid_t pid = child.trimmed().toInt();
+                if (pid <= 0)
+                    continue;
+                QByteArray arguments = CliSandbox::readFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                arguments.replace('\0', ' ');
+                const QString commandLine = QString::fromUtf8(arguments).trimmed();
+                const bool matches = std::all_of(words.begin(), words.end(),
+                                                 [&](const QString& word) { return commandLine.contains(word); });
+                if (matches)
+                    return ProcessInfo{pid, parent, commandLine};
+            }
         }
-        QThread::msleep(5);
+        QThread::usleep(500);
     }
     return std::nullopt;
 }
@@ -118,11 +130,11 @@ TEST_F(KestoConvertInterruptTest, CtrlCDuringAConversionEndsTheConverterAndRepor
     // until the interrupt reaches it.
     kesto::test::HeldProcess held(converter->pid);
     const auto written = [&] { return QDir(dest).entryList(QDir::Files | QDir::Hidden); };
-    ASSERT_TRUE(held.runUntil([&] { return !written().filter(QStringLiteral("long")).isEmpty(); }, 30000));
+    ASSERT_TRUE(held.runUntil([&] { return !written().filter(QStringLiteral("long")).isEmpty(); }, 60000));
     ASSERT_FALSE(isGone(converter->pid)) << "the conversion ended before the test could interrupt it";
 
     ASSERT_EQ(::kill(cliPid, SIGINT), 0);
-    ASSERT_TRUE(cli->waitForFinished(30000));
+    ASSERT_TRUE(cli->waitForFinished(60000));
     EXPECT_EQ(cli->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli->exitCode(), 130);
     EXPECT_TRUE(isGone(converter->pid));
@@ -155,11 +167,13 @@ TEST_F(KestoConvertInterruptTest, SignalDuringAProbeEndsTheProberAtOnce)
         const std::optional<ProcessInfo> prober = waitForChild(cliPid, {QStringLiteral("0.001"), stuck}, 60000);
         ASSERT_TRUE(prober);
 
+        // The prober would wait in its open for ever, and a probe is given up only after a minute: an
+        // end well before that comes from the signal, however busy the machine.
         QElapsedTimer clock;
         clock.start();
         ASSERT_EQ(::kill(cliPid, test.signalNumber), 0);
-        ASSERT_TRUE(cli->waitForFinished(30000));
-        EXPECT_LT(clock.elapsed(), 5000);
+        ASSERT_TRUE(cli->waitForFinished(60000));
+        EXPECT_LT(clock.elapsed(), 30000);
         EXPECT_EQ(cli->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(cli->exitCode(), test.exitCode);
         EXPECT_TRUE(isGone(prober->pid));

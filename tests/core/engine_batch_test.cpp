@@ -276,10 +276,12 @@ TEST_F(Batch, SilentConverterIsAskedToEndAfterTheStallLimit)
 {
     addJob(QStringLiteral("a"));
     addJob(QStringLiteral("b"));
-    m_batch.setStallLimit(50);
+    // Far from the limit at first, however busy the machine; then past a short one for sure.
+    m_batch.setStallLimit(60000);
     m_batch.start();
     m_batch.tick();
     EXPECT_EQ(m_channel.terminations, 0);
+    m_batch.setStallLimit(50);
     QThread::msleep(80);
     m_batch.tick();
     // Asked (SIGTERM) so that it can remove its unfinished file; its end is seen by the next tick.
@@ -311,7 +313,7 @@ TEST_F(Batch, ConverterDeafToTheRequestIsKilledAfterTheGrace)
     addJob(QStringLiteral("a"));
     m_channel.endsOnTerminate = false;
     m_batch.setStallLimit(20);
-    m_batch.setStopGrace(50);
+    m_batch.setStopGrace(60000);
     m_batch.start();
     QThread::msleep(40);
     m_batch.tick();
@@ -319,6 +321,7 @@ TEST_F(Batch, ConverterDeafToTheRequestIsKilledAfterTheGrace)
     m_batch.tick();
     EXPECT_EQ(m_channel.kills, 0);
     EXPECT_TRUE(m_batch.isConverting());
+    m_batch.setStopGrace(50);
     QThread::msleep(80);
     m_batch.tick();
     EXPECT_EQ(m_channel.kills, 1);
@@ -355,7 +358,7 @@ TEST_F(Batch, StopEndsTheBatchAndGivesTheRunningJobItsStatusBack)
         addJob(QStringLiteral("b"));
         m_channel.endsOnTerminate = !c.deaf;
         m_channel.kills = m_channel.terminations = m_channel.starts = 0;
-        m_batch.setStopGrace(50);
+        m_batch.setStopGrace(60000);
         Count finished(m_batch, &BatchDriver::finished);
         Count stopped(m_batch, &BatchDriver::stopped);
         m_batch.start();
@@ -369,6 +372,7 @@ TEST_F(Batch, StopEndsTheBatchAndGivesTheRunningJobItsStatusBack)
         if (c.deaf) {
             m_batch.tick();
             EXPECT_TRUE(m_batch.isBatchRunning());
+            m_batch.setStopGrace(50);
             QThread::msleep(80);
         }
         m_batch.tick();

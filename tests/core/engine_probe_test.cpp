@@ -201,7 +201,8 @@ TEST_F(Probe, HangingToolIsEndedAndTheSourceRefused)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(probe(m_source), SourceProber::Result::Refused);
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Well before the default minute, however busy the machine: a bound, not a measure of the limit.
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(m_channel.kills, 1);
     EXPECT_EQ(m_host.refusals.size(), 1);
     EXPECT_EQ(m_jobs.count(), 0);
@@ -210,7 +211,8 @@ TEST_F(Probe, HangingToolIsEndedAndTheSourceRefused)
 TEST_F(Probe, StepsWaitNoLongerThanAskedAndEndWithTheResult)
 {
     SourceProber prober(m_host, m_channel, m_jobs, m_paths);
-    prober.setTimeLimit(400);
+    // A limit far beyond what the steps take on a busy machine, so that a step that waited for it shows.
+    prober.setTimeLimit(120000);
     EXPECT_FALSE(prober.continueProbe(10).has_value());  // nothing runs
 
     // A tool that is still running: each step returns empty-handed after about the time asked.
@@ -221,14 +223,16 @@ TEST_F(Probe, StepsWaitNoLongerThanAskedAndEndWithTheResult)
     clock.start();
     EXPECT_FALSE(prober.continueProbe(0).has_value());
     EXPECT_FALSE(prober.continueProbe(20).has_value());
-    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_LT(clock.elapsed(), 60000);
     EXPECT_EQ(m_jobs.count(), 0);
     m_channel.end(0);
     EXPECT_EQ(prober.continueProbe(20), SourceProber::Result::Added);
     EXPECT_FALSE(prober.isProbing());
     EXPECT_EQ(m_jobs.count(), 1);
 
-    // One that never ends is refused once its time is up, however small the steps.
+    // One that never ends is refused once its time is up, however small the steps (and however long
+    // a busy machine makes each).
+    prober.setTimeLimit(2000);
     ASSERT_TRUE(prober.beginProbe(m_source, m_settings));
     std::optional<SourceProber::Result> result;
     int steps = 0;

@@ -5,6 +5,7 @@
 #include "joblist/job_list.h"
 #include "platform/pipe_tool_channel.h"
 #include "support/engine_stand_ins.h"
+#include "support/held_process.h"
 #include "support/qstring_print.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -91,6 +95,7 @@ protected:
         };
         QObject::connect(&m_jobs, &QAbstractItemModel::dataChanged, statusChanged);
         QObject::connect(&m_batch, &BatchDriver::jobStarted, [this](int row, const QString&) { m_started << row; });
+        QObject::connect(&m_batch, &BatchDriver::finished, [this] { m_batchEnded = true; });
     }
 
     QString clip(const QString& name) const { return m_root.filePath(QStringLiteral("clips/") + name); }
@@ -103,18 +108,21 @@ protected:
 
     bool runBatch(int timeoutMs = 120000)
     {
-        QEventLoop loop;
-        bool finished = false;
-        const QMetaObject::Connection connection = QObject::connect(&m_batch, &BatchDriver::finished, &loop, [&] {
-            finished = true;
-            loop.quit();
-        });
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        m_batchEnded = false;
         m_batch.start();
-        if (!finished)
-            loop.exec();
+        return waitForBatchEnd(timeoutMs);
+    }
+
+    bool waitForBatchEnd(int timeoutMs = 120000)
+    {
+        if (m_batchEnded)
+            return true;
+        QEventLoop loop;
+        const QMetaObject::Connection connection = QObject::connect(&m_batch, &BatchDriver::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
         QObject::disconnect(connection);
-        return finished;
+        return m_batchEnded;
     }
 
     QTemporaryDir m_root;
@@ -127,6 +135,7 @@ protected:
     BatchDriver m_batch{m_jobs, *m_pipes.converter, m_view, programFolder};
     std::map<int, QStringList> m_history;
     QList<int> m_started;
+    bool m_batchEnded = false;
 };
 
 bool isPercentage(const QString& status)
@@ -151,7 +160,33 @@ TEST_F(RealTool, BatchConvertsEveryJobInOrderThroughPercentagesToDone)
     EXPECT_EQ(m_jobs.job(2).status, QStringLiteral("ready"));
     EXPECT_TRUE(m_host.log.contains(QStringLiteral("Duration: 00:01:30")));
 
-    ASSERT_TRUE(runBatch());
+    // The long one's converter is held (held_process.h) so that its way in between shows however fast
+    // the machine. topDecoder prints progress at most every 250 ms; held still longer than that once
+    // it is about to encode, it prints at its first progress point, which lies mid-file.
+    std::unique_ptr<test::HeldProcess> held;
+    QObject::connect(&m_batch, &BatchDriver::jobStarted, [&](int row, const QString&) {
+        if (row == 0)
+            held = std::make_unique<test::HeldProcess>(m_pipes.converter->pid());
+    });
+    const auto handleEvents = [] {
+        QEventLoop events;
+        QTimer::singleShot(20, &events, &QEventLoop::quit);
+        events.exec();
+    };
+    const auto inBetween = [this] {
+        return std::any_of(m_history[0].begin(), m_history[0].end(), [](const QString& status) {
+            return isPercentage(status) && status != QStringLiteral("0%") && status != QStringLiteral("100%");
+        });
+    };
+    m_batch.start();
+    for (int wait = 0; wait < 3000 && !held; ++wait)
+        handleEvents();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->runUntil([this] { return m_view.log.contains(QStringLiteral("Output #0")); }, 60000, handleEvents));
+    QThread::msleep(300);
+    EXPECT_TRUE(held->runUntil(inBetween, 60000, handleEvents)) << m_history[0].join(u'|');
+    held->release();
+    ASSERT_TRUE(waitForBatchEnd());
     EXPECT_EQ(m_started, QList<int>({0, 1, 2}));
     for (int row = 0; row < 3; ++row) {
         const QStringList& history = m_history[row];
@@ -165,7 +200,6 @@ TEST_F(RealTool, BatchConvertsEveryJobInOrderThroughPercentagesToDone)
             previous = status.chopped(1).toInt();
         }
     }
-    // The long one shows the way in between.
     EXPECT_GE(m_history[0].size(), 3) << m_history[0].join(u'|');
     const AudioFacts facts = audioOf(out(QStringLiteral("long.mp3")));
     EXPECT_EQ(facts.codec, QStringLiteral("mp3"));
@@ -249,8 +283,10 @@ TEST_F(RealTool, SourceThatHangsTheToolHangsNeitherProbeNorBatch)
     QElapsedTimer clock;
     clock.start();
     probe(fifo, SourceProber::Result::Refused);
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Well short of forever, however busy the machine: a bound, not a measure of the limit.
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(m_host.refusals.size(), 1);
+    m_prober.setTimeLimit(SourceProber::kDefaultTimeLimitMs);
 
     // A job whose source became a FIFO after it was added: ended as failed, the next one converts.
     makeClip(clip(QStringLiteral("was.flv")), 2);
@@ -259,10 +295,11 @@ TEST_F(RealTool, SourceThatHangsTheToolHangsNeitherProbeNorBatch)
     probe(clip(QStringLiteral("next.flv")));
     QFile::remove(clip(QStringLiteral("was.flv")));
     ASSERT_EQ(mkfifo(QFile::encodeName(clip(QStringLiteral("was.flv"))).constData(), 0600), 0);
-    m_batch.setStallLimit(1500);
+    // Long enough for the real tool to show its first words on a busy machine.
+    m_batch.setStallLimit(5000);
     clock.restart();
-    ASSERT_TRUE(runBatch(30000));
-    EXPECT_LT(clock.elapsed(), 15000);
+    ASSERT_TRUE(runBatch(60000));
+    EXPECT_LT(clock.elapsed(), 40000);
     EXPECT_EQ(m_jobs.job(0).status, QStringLiteral(" -  -  -  "));
     EXPECT_EQ(m_jobs.job(1).status, QStringLiteral("100%"));
 }
@@ -294,8 +331,6 @@ TEST(StandInTool, HangingAndChattyProbersThroughTheRealPipes)
     test::RecordingProbeHost host;
     host.destination = root.path();
     SourceProber prober(host, *pipes.prober, jobs, paths);
-    prober.setTimeLimit(1000);
-
     // Far more than a pipe holds, then the length: it must be drained while it runs.
     writeTool("#!/bin/sh\nhead -c 300000 /dev/zero | tr '\\000' x\n"
               "printf '\\n  Duration: 00:00:07.00, start: 0.000000, bitrate: 64 kb/s\\n'\n");
@@ -304,10 +339,11 @@ TEST(StandInTool, HangingAndChattyProbersThroughTheRealPipes)
 
     // A tool that never ends: refused after the limit, and ended.
     writeTool("#!/bin/sh\necho '  Duration: 00:00:07.00'\nexec sleep 600\n");
+    prober.setTimeLimit(1000);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(prober.probeSource(source, settings), SourceProber::Result::Refused);
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_FALSE(pipes.prober->isRunning());
     EXPECT_EQ(jobs.count(), 1);
 
@@ -317,7 +353,7 @@ TEST(StandInTool, HangingAndChattyProbersThroughTheRealPipes)
     batch.setStallLimit(800);
     QEventLoop loop;
     QObject::connect(&batch, &BatchDriver::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     batch.start();
     loop.exec();
     EXPECT_FALSE(batch.isBatchRunning());

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/child_process.h"
 #include "platform/process_killer.h"
+#include "support/held_process.h"
 #include "support/qstring_print.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +33,22 @@ void makeExecutable(const QString& path, const QByteArray& script)
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+// Waits for an event, with a bound that a busy machine never reaches.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// A stand-in that takes SIGTERM without dying and leaves a mark ($1) once it does.
+const QByteArray kListener = "#!/bin/sh\ntrap 'echo asked' TERM\n: > \"$1\"\nwhile :; do sleep 1; done\n";
 
 class KillByImageName : public ::testing::Test {
 protected:
@@ -51,6 +71,30 @@ protected:
 
     QString tool() const { return m_program.filePath(QStringLiteral("topDecoder")); }
 
+    // A listener (kListener) under the name, in a folder of its own, and a path for its mark.
+    QString listener(const QString& name)
+    {
+        QDir().mkpath(m_program.filePath(QStringLiteral("listeners")));
+        const QString path = m_program.filePath(QStringLiteral("listeners/") + name);
+        makeExecutable(path, kListener);
+        return path;
+    }
+    QString mark(const QString& name) const { return m_program.filePath(name + QStringLiteral(".ready")); }
+
+    // Once the listener has set its trap, stops it: a SIGTERM sent to it from then on waits in its
+    // pending set, where endRequestPending() sees it, instead of being handled at some later time.
+    static void holdStill(qint64 pid, const QString& readyMark)
+    {
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(readyMark); })) << readyMark.toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+        ASSERT_TRUE(waitUntil([&] { return kesto::test::processStateOf(static_cast<pid_t>(pid)) == 'T'; }));
+    }
+    static bool untouched(qint64 pid)
+    {
+        const char state = kesto::test::processStateOf(static_cast<pid_t>(pid));
+        return state == 'T' && !kesto::test::endRequestPending(static_cast<pid_t>(pid));
+    }
+
     ChildProcess& run(const QString& program, const QStringList& arguments = {QStringLiteral("100")})
     {
         m_children.push_back(std::make_unique<ChildProcess>());
@@ -64,7 +108,7 @@ protected:
             child->kill();
         if (m_stranger.state() != QProcess::NotRunning) {
             m_stranger.kill();
-            m_stranger.waitForFinished(3000);
+            m_stranger.waitForFinished(30000);
         }
     }
 
@@ -79,37 +123,42 @@ TEST_F(KillByImageName, EndsOnlyWhatThisProgramStartedWhateverTheCase)
 {
     ChildProcess& first = run(tool());
     ChildProcess& second = run(tool());
-    ChildProcess& other = run(QStringLiteral("/bin/sleep"));
-    // The same executable, started by someone else (here another launcher of this process, as a
+    ChildProcess& other = run(listener(QStringLiteral("listener")), {mark(QStringLiteral("other"))});
+    // A tool of the same name, started by someone else (here another launcher of this process, as a
     // terminal's kesto-convert or another instance would be): not ours.
-    m_stranger.start(tool(), {QStringLiteral("100")});
-    ASSERT_TRUE(m_stranger.waitForStarted(3000));
-    QThread::msleep(100);
+    m_stranger.start(listener(QStringLiteral("topDecoder")), {mark(QStringLiteral("stranger"))});
+    ASSERT_TRUE(m_stranger.waitForStarted(30000));
+    holdStill(other.pid(), mark(QStringLiteral("other")));
+    holdStill(m_stranger.processId(), mark(QStringLiteral("stranger")));
 
+    // It returns once what it ended is gone; every signal it sent is there by then.
     EXPECT_TRUE(killByImageName(QStringLiteral("TOPDECODER")));
-    EXPECT_TRUE(first.waitForExit(1000));
-    EXPECT_TRUE(second.waitForExit(1000));
+    EXPECT_TRUE(first.waitForExit(30000));
+    EXPECT_TRUE(second.waitForExit(30000));
     EXPECT_EQ(first.exitStatus(), -1);  // ended by a signal
-    EXPECT_FALSE(other.waitForExit(200));
-    EXPECT_FALSE(m_stranger.waitForFinished(300));
-    EXPECT_EQ(m_stranger.state(), QProcess::Running);
+    EXPECT_TRUE(untouched(other.pid()));
+    EXPECT_TRUE(untouched(m_stranger.processId()));
     EXPECT_FALSE(killByImageName(QStringLiteral("topDecoder")));  // nothing of ours runs any more
 }
 
 TEST_F(KillByImageName, AsksFirstAndKillsOnlyAfterTheGrace)
 {
-    // One cleans up when asked (as topDecoder removes its unfinished file); one will not listen.
+    // One cleans up when asked (as topDecoder removes its unfinished file); one will not listen. Each
+    // leaves a mark once its trap is set: a SIGTERM before that would end it outright.
     const QString left = m_program.filePath(QStringLiteral("left-behind"));
     makeExecutable(m_program.filePath(QStringLiteral("preview")),
-                   "#!/bin/sh\ntrap 'rm -f \"$1\"; exit 0' TERM\nwhile :; do sleep 0.05; done\n");
-    makeExecutable(m_program.filePath(QStringLiteral("deaf")), "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n");
+                   "#!/bin/sh\ntrap 'rm -f \"$1\"; exit 0' TERM\n: > \"$2\"\nwhile :; do sleep 0.05; done\n");
+    makeExecutable(m_program.filePath(QStringLiteral("deaf")),
+                   "#!/bin/sh\ntrap '' TERM\n: > \"$1\"\nwhile :; do sleep 0.05; done\n");
     ASSERT_TRUE(QFile(left).open(QIODevice::WriteOnly));
-    ChildProcess& tidy = run(m_program.filePath(QStringLiteral("preview")), {left});
-    ChildProcess& deaf = run(m_program.filePath(QStringLiteral("deaf")), {});
-    QThread::msleep(200);
+    ChildProcess& tidy = run(m_program.filePath(QStringLiteral("preview")), {left, mark(QStringLiteral("tidy"))});
+    ChildProcess& deaf = run(m_program.filePath(QStringLiteral("deaf")), {mark(QStringLiteral("deaf"))});
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(mark(QStringLiteral("tidy"))); }));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(mark(QStringLiteral("deaf"))); }));
 
-    EXPECT_TRUE(killByImageName(QStringLiteral("preview"), 2000));
-    EXPECT_TRUE(tidy.waitForExit(500));
+    // A grace that a busy machine never runs out of: the one that listens ends within it by itself.
+    EXPECT_TRUE(killByImageName(QStringLiteral("preview"), 60000));
+    EXPECT_TRUE(tidy.waitForExit(30000));
     EXPECT_EQ(tidy.exitStatus(), 0);
     EXPECT_FALSE(QFileInfo::exists(left));
 
@@ -117,7 +166,7 @@ TEST_F(KillByImageName, AsksFirstAndKillsOnlyAfterTheGrace)
     clock.start();
     EXPECT_TRUE(killByImageName(QStringLiteral("deaf"), 400));
     EXPECT_GE(clock.elapsed(), 400);
-    EXPECT_TRUE(deaf.waitForExit(1000));
+    EXPECT_TRUE(deaf.waitForExit(30000));
     EXPECT_EQ(deaf.exitStatus(), -1);
 }
 
@@ -127,7 +176,7 @@ TEST_F(KillByImageName, ReleasedChildrenAreStillOursAndReaped)
     const pid_t pid = child.pid();
     child.release();
     EXPECT_TRUE(killByImageName(QStringLiteral("topDecoder")));
-    QThread::msleep(50);
+    // It returns once the child has ended; reaping takes it away.
     reapReleasedChildren();
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
 }
@@ -146,9 +195,9 @@ TEST_F(KillByImageName, LeftoversOfACrashedRunAreEndedAndNothingElse)
     // An owner that has ended: a process started and reaped.
     QProcess gone;
     gone.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.05")});
-    ASSERT_TRUE(gone.waitForStarted(3000));
+    ASSERT_TRUE(gone.waitForStarted(30000));
     const qint64 gonePid = gone.processId();
-    ASSERT_TRUE(gone.waitForFinished(3000));
+    ASSERT_TRUE(gone.waitForFinished(30000));
     const QByteArray user = QByteArray::number(::geteuid());
     const auto markedBy = [&](const QByteArray& owner) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -157,29 +206,34 @@ TEST_F(KillByImageName, LeftoversOfACrashedRunAreEndedAndNothingElse)
     };
     const QByteArray deadOwner = QByteArray::number(gonePid) + ":4242";
 
+    // The leftover ends by SIGTERM; the others listen (kListener) and are held still, so that a signal
+    // sent to any of them is seen waiting once the call returns.
+    const QString listening = listener(QStringLiteral("topDecoder"));
     QProcess leftover;
     leftover.setProcessEnvironment(markedBy(deadOwner));
     leftover.start(tool(), {QStringLiteral("100")});
     QProcess unmarked;  // a terminal's kesto-convert or a tool started by hand
-    unmarked.start(tool(), {QStringLiteral("100")});
+    unmarked.start(listening, {mark(QStringLiteral("unmarked"))});
     QProcess otherName;
     otherName.setProcessEnvironment(markedBy(deadOwner));
-    otherName.start(QStringLiteral("/bin/sleep"), {QStringLiteral("100")});
+    otherName.start(listener(QStringLiteral("listener")), {mark(QStringLiteral("other"))});
     // This process's own marked tool: its owner runs.
     markChildrenAsOurs();
-    ChildProcess& own = run(tool());
+    ChildProcess& own = run(listening, {mark(QStringLiteral("own"))});
     for (QProcess* process : {&leftover, &unmarked, &otherName})
-        ASSERT_TRUE(process->waitForStarted(3000));
-    QThread::msleep(100);
+        ASSERT_TRUE(process->waitForStarted(30000));
+    holdStill(unmarked.processId(), mark(QStringLiteral("unmarked")));
+    holdStill(otherName.processId(), mark(QStringLiteral("other")));
+    holdStill(own.pid(), mark(QStringLiteral("own")));
 
     EXPECT_EQ(endLeftoverTools({QStringLiteral("preview"), QStringLiteral("TOPDECODER")}, 1000), 1);
-    EXPECT_TRUE(leftover.waitForFinished(2000));
+    EXPECT_TRUE(leftover.waitForFinished(30000));
     EXPECT_EQ(leftover.exitStatus(), QProcess::CrashExit);  // by SIGTERM
-    EXPECT_FALSE(unmarked.waitForFinished(200));
-    EXPECT_FALSE(otherName.waitForFinished(200));
-    EXPECT_FALSE(own.waitForExit(200));
+    EXPECT_TRUE(untouched(unmarked.processId()));
+    EXPECT_TRUE(untouched(otherName.processId()));
+    EXPECT_TRUE(untouched(own.pid()));
     for (QProcess* process : {&unmarked, &otherName}) {
         process->kill();
-        process->waitForFinished(3000);
+        process->waitForFinished(30000);
     }
 }

@@ -34,10 +34,10 @@ protected:
             new QCoreApplication(argc, argv);
     }
 
-    // Runs the event loop until wakeUps reaches count or two seconds pass.
+    // Runs the event loop until wakeUps reaches count (the bound is for a wake-up that never comes).
     static bool waitForWakeUps(const int& wakeUps, int count)
     {
-        const QDeadlineTimer deadline(2000);
+        const QDeadlineTimer deadline(60000);
         while (wakeUps < count && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return wakeUps == count;
@@ -71,10 +71,12 @@ TEST_F(SingleInstanceTest, OtherWordsWakeNothing)
     ASSERT_EQ(first.start(), SingleInstance::Role::First);
     QLocalSocket socket;
     socket.connectToServer(first.socketPath());
-    ASSERT_TRUE(socket.waitForConnected(1000));
-    socket.write("hello\nwake up\n");
-    socket.waitForBytesWritten(1000);
-    EXPECT_FALSE(waitForWakeUps(wakeUps, 1));
+    ASSERT_TRUE(socket.waitForConnected(30000));
+    // The real word last: once it has woken the first instance, the words before it were read too.
+    socket.write("hello\nwake up\nwake\twake\n" + SingleInstance::wakeUpWord());
+    socket.waitForBytesWritten(30000);
+    EXPECT_TRUE(waitForWakeUps(wakeUps, 1));
+    EXPECT_EQ(wakeUps, 1);
 }
 
 TEST_F(SingleInstanceTest, LeftoversOfACrashedInstanceDoNotBlock)
@@ -150,7 +152,15 @@ TEST_F(SingleInstanceTest, EachDisplayHasAnInstanceOfItsOwn)
     SingleInstance otherDisplay(kName, m_folder.path(), QStringLiteral(":132"));
     EXPECT_EQ(otherDisplay.start(), SingleInstance::Role::First);
     EXPECT_NE(otherDisplay.socketPath(), first.socketPath());
-    EXPECT_FALSE(waitForWakeUps(wakeUps, 2));
+    // Whatever the other display's start sent, it sent before it returned, so before the next start of
+    // this display connects: once that one's file and wake-up have come, an earlier one would have too.
+    QStringList opened;
+    QObject::connect(&first, &SingleInstance::filesOpened, [&](const QStringList& files) { opened << files; });
+    SingleInstance nextStart(kName, m_folder.path(), QStringLiteral(":131"));
+    EXPECT_EQ(nextStart.start({QStringLiteral("/tmp/next.flv")}), SingleInstance::Role::Second);
+    EXPECT_TRUE(waitForWakeUps(wakeUps, 2));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/tmp/next.flv")});
+    EXPECT_EQ(wakeUps, 2);
 }
 
 TEST_F(SingleInstanceTest, DisplayTags)

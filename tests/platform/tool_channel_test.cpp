@@ -62,7 +62,8 @@ char processState(pid_t pid)
     return close > 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
 }
 
-QString collect(PipeToolChannel& channel, int msecs = 5000)
+// Reads until the tool is seen to end; the bound is only there for a tool that never does.
+QString collect(PipeToolChannel& channel, int msecs = 60000)
 {
     QByteArray bytes;
     QElapsedTimer clock;
@@ -166,17 +167,29 @@ TEST_F(ToolChannel, ToolsAreLookedUpInTheProgramFolderFirst)
 
 TEST_F(ToolChannel, ExitIsSeenWhileSomeoneElseHoldsThePipe)
 {
-    // The tool leaves a child behind that keeps writing into the same pipe.
-    writeScript(tool(QStringLiteral("leaver")), "#!/bin/sh\n(sleep 1; echo late) &\necho early\nexit 0\n");
+    // The tool leaves a child behind that holds the same pipe, and writes into it only once the test
+    // lets it (the file "go"), then says so ("written").
+    const QString go = tool(QStringLiteral("go"));
+    const QString written = tool(QStringLiteral("written"));
+    writeScript(tool(QStringLiteral("leaver")),
+                "#!/bin/sh\n(while [ ! -e \"$1\" ]; do sleep 0.01; done; echo late; : > \"$2\") &\necho early\nexit 0\n");
     PipeToolChannel channel(m_program.path(), PipeToolChannel::Input::Null);
-    ASSERT_TRUE(channel.start(QStringLiteral("leaver"), {}, nullptr));
+    ASSERT_TRUE(channel.start(QStringLiteral("leaver"), {go, written}, nullptr));
+    QByteArray bytes;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(collect(channel), QStringLiteral("early\n"));
-    EXPECT_LT(clock.elapsed(), 900);
+    bool exited = false;
+    while (!(exited = channel.waitForExit(50)) && clock.elapsed() < 60000)
+        bytes += channel.drainOutput();
+    bytes += channel.drainOutput();
+    EXPECT_TRUE(exited) << "the pipe stays open as long as the child is held";
+    EXPECT_EQ(QString::fromUtf8(bytes), QStringLiteral("early\n"));
     EXPECT_EQ(channel.exitStatus(), 0);
     // Words the last child's leftovers print are dropped when the next child starts.
-    QThread::msleep(1300);
+    QFile(go).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 6000 && !QFileInfo::exists(written); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFileInfo::exists(written));
     writeScript(tool(QStringLiteral("quiet")), "#!/bin/sh\nexit 0\n");
     ASSERT_TRUE(channel.start(QStringLiteral("quiet"), {}, nullptr));
     EXPECT_EQ(collect(channel), QString());
@@ -192,7 +205,7 @@ TEST_F(ToolChannel, KillEndsTheToolAndWhatItStartedAndReapsIt)
     QElapsedTimer clock;
     clock.start();
     QByteArray printed;
-    while (!printed.contains('\n') && clock.elapsed() < 5000) {
+    while (!printed.contains('\n') && clock.elapsed() < 60000) {
         channel.waitForExit(50);
         printed += channel.drainOutput();
     }
@@ -207,28 +220,35 @@ TEST_F(ToolChannel, KillEndsTheToolAndWhatItStartedAndReapsIt)
     EXPECT_FALSE(channel.isRunning());
     EXPECT_EQ(channel.exitStatus(), -1);
     EXPECT_EQ(processState(pid), 0);  // reaped: no zombie
-    for (int i = 0; i < 100 && processState(grandchild) != 0 && processState(grandchild) != 'Z'; ++i)
-        QThread::msleep(20);
+    for (int i = 0; i < 6000 && processState(grandchild) != 0 && processState(grandchild) != 'Z'; ++i)
+        QThread::msleep(10);
     const char state = processState(grandchild);
     EXPECT_TRUE(state == 0 || state == 'Z') << state;
 }
 
 TEST_F(ToolChannel, NoZombiesOfEndedOrForgottenChildren)
 {
-    writeScript(tool(QStringLiteral("brief")), "#!/bin/sh\nsleep 0.3\n");
+    // The forgotten child ends when the test lets it (the file "end").
+    const QString end = tool(QStringLiteral("end"));
+    writeScript(tool(QStringLiteral("waiter")), "#!/bin/sh\nwhile [ ! -e \"$1\" ]; do sleep 0.01; done\n");
+    writeScript(tool(QStringLiteral("brief")), "#!/bin/sh\nexit 0\n");
     pid_t forgotten = -1;
     {
         ChildProcess child;
-        ASSERT_TRUE(child.start(tool(QStringLiteral("brief")), {}, {}));
+        ASSERT_TRUE(child.start(tool(QStringLiteral("waiter")), {end}, {}));
         forgotten = child.pid();
     }  // released while it runs
     ChildProcess child;
     ASSERT_TRUE(child.start(tool(QStringLiteral("brief")), {}, {}));
     const pid_t pid = child.pid();
-    EXPECT_TRUE(child.waitForExit(5000));
+    EXPECT_TRUE(child.waitForExit(60000));
     EXPECT_EQ(child.exitStatus(), 0);
     EXPECT_EQ(processState(pid), 0);
-    QThread::msleep(100);
+    EXPECT_NE(processState(forgotten), 0);
+    QFile(end).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 6000 && processState(forgotten) != 'Z'; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(processState(forgotten), 'Z');
     reapReleasedChildren();
     EXPECT_EQ(processState(forgotten), 0);
 }

@@ -22,6 +22,35 @@
 
 namespace kesto::test {
 
+// True once a SIGTERM or SIGINT waits for the process, or when it is gone. Of a stopped process that
+// handles these signals, it tells at once whether anyone asked it to end: the request waits there.
+inline bool endRequestPending(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    if (!status)
+        return true;
+    const uint64_t ending = (uint64_t{1} << (SIGTERM - 1)) | (uint64_t{1} << (SIGINT - 1));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("State:") && line.find("zombie") != std::string::npos)
+            return true;
+        const bool pending = line.starts_with("SigPnd:") || line.starts_with("ShdPnd:");
+        if (pending && (std::stoull(line.substr(7), nullptr, 16) & ending) != 0)
+            return true;
+    }
+    return false;
+}
+
+// The state letter of /proc/PID/stat ('T' stopped, 'Z' zombie), 0 when the process is gone.
+inline char processStateOf(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(file, text);
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
+}
+
 class HeldProcess {
 public:
     explicit HeldProcess(pid_t pid) : m_pid(pid)
@@ -42,18 +71,21 @@ public:
 
     pid_t pid() const { return m_pid; }
 
-    // Lets the process run a millisecond at a time, with pause() between (a window test handles its
-    // events there), until done() holds. False when it does not within timeoutMs or when the hold is
-    // over first. For before the process is asked to end: a request that reaches it while it runs is
-    // not seen waiting, and the next slice's SIGSTOP would hold it again.
-    bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000, const std::function<void()>& pause = {})
+    // Lets the process run a slice at a time (a millisecond, or with a zero slice only as long as it
+    // takes to stop it again), with pause() between (a window test handles its events there), until
+    // done() holds. False when it does not within timeoutMs or when the hold is over first. For before
+    // the process is asked to end: a request that reaches it while it runs is not seen waiting, and
+    // the next slice's SIGSTOP would hold it again.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000, const std::function<void()>& pause = {},
+                  std::chrono::microseconds slice = std::chrono::milliseconds(1))
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done()) {
             if (m_over.load() || std::chrono::steady_clock::now() > deadline)
                 return done();
             signalUnlessOver(SIGCONT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (slice.count() > 0)
+                std::this_thread::sleep_for(slice);
             signalUnlessOver(SIGSTOP);
             if (pause)
                 pause();
@@ -85,23 +117,7 @@ private:
             ::kill(m_pid, signalNumber);
     }
 
-    // True once a SIGTERM or SIGINT waits for the process, or when it is gone.
-    bool askedToEnd() const
-    {
-        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
-        if (!status)
-            return true;
-        const uint64_t ending = (uint64_t{1} << (SIGTERM - 1)) | (uint64_t{1} << (SIGINT - 1));
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.starts_with("State:") && line.find("zombie") != std::string::npos)
-                return true;
-            const bool pending = line.starts_with("SigPnd:") || line.starts_with("ShdPnd:");
-            if (pending && (std::stoull(line.substr(7), nullptr, 16) & ending) != 0)
-                return true;
-        }
-        return false;
-    }
+    bool askedToEnd() const { return endRequestPending(m_pid); }
 
     const pid_t m_pid;
     std::mutex m_signalling;

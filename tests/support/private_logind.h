@@ -41,8 +41,8 @@ struct MockInhibitor {
     QString mode;
 };
 
-// Spins the event loop until done() holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+// Spins the event loop until done() holds; the bound is for an event that never comes.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -110,9 +110,9 @@ public:
         m_daemon.start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                         QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(5000))
+        if (!m_daemon.waitForStarted(30000))
             return fail(error, QStringLiteral("dbus-daemon does not start"));
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(60000);
         while (!m_daemon.canReadLine() && !deadline.hasExpired())
             m_daemon.waitForReadyRead(100);
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
@@ -133,14 +133,14 @@ public:
         m_mock.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"),
                                                          QStringLiteral("--template"), QStringLiteral("logind"),
                                                          QStringLiteral("--session")});
-        if (!m_mock.waitForStarted(5000))
+        if (!m_mock.waitForStarted(30000))
             return fail(error, QStringLiteral("python3 -m dbusmock does not start"));
 
         QDBusConnection bus = control();
         if (!bus.isConnected())
             return fail(error, QStringLiteral("cannot connect to the private bus"));
         if (!waitUntil([&] { return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1")); },
-                       20000))
+                       60000))
             return fail(error, QStringLiteral("the logind mock does not appear on the private bus"));
         return true;
     }

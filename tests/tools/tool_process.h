@@ -8,11 +8,14 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -53,10 +56,33 @@ inline std::vector<std::string> environmentWith(const std::vector<std::string>& 
     return result;
 }
 
+// What a running tool has printed so far, read while it runs.
+class ToolOutput {
+public:
+    std::string text() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_text;
+    }
+    bool contains(const std::string& word) const { return text().find(word) != std::string::npos; }
+    void append(const char* bytes, size_t count)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_text.append(bytes, count);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_text;
+};
+
 struct RunSettings {
     std::chrono::seconds limit{120};
     std::vector<std::string> environment;  // extra "NAME=value" entries
-    std::chrono::milliseconds terminateAfter{0};  // send SIGTERM this long after the start, when set
+    // Called on a thread of its own as soon as the tool is started, while its output is read: to hold
+    // it (held_process.h), to act once it has shown something, or to ask it to end mid-file. The
+    // process is reaped only after this returns, so its id stays its own meanwhile.
+    std::function<void(pid_t, const ToolOutput&)> whileRunning;
 };
 
 inline ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments,
@@ -101,17 +127,15 @@ inline ToolRun runTool(const std::string& program, const std::vector<std::string
         return run;
     }
 
-    const auto started = std::chrono::steady_clock::now();
-    const auto deadline = started + settings.limit;
-    bool terminated = false;
+    const auto deadline = std::chrono::steady_clock::now() + settings.limit;
+    ToolOutput printed;
+    std::thread beside;
+    if (settings.whileRunning) {
+        beside = std::thread(settings.whileRunning, pid, std::cref(printed));
+    }
     char buffer[4096];
     bool open = true;
     while (open) {
-        if (settings.terminateAfter.count() > 0 && !terminated &&
-            std::chrono::steady_clock::now() - started >= settings.terminateAfter) {
-            kill(pid, SIGTERM);
-            terminated = true;
-        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             run.timedOut = true;
@@ -122,12 +146,16 @@ inline ToolRun runTool(const std::string& program, const std::vector<std::string
         if (poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 50))) > 0) {
             const ssize_t got = read(output[0], buffer, sizeof buffer);
             if (got > 0) {
-                run.output.append(buffer, static_cast<size_t>(got));
+                printed.append(buffer, static_cast<size_t>(got));
             } else if (got == 0) {
                 open = false;
             }
         }
     }
+    if (beside.joinable()) {
+        beside.join();
+    }
+    run.output = printed.text();
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);

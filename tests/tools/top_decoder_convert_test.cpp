@@ -2,12 +2,15 @@
 // topDecoder converting real media: the settings asked for reach the file, the span is cut where it
 // was asked, the volume scales the samples, and what it prints is what the converter program reads.
 #include "media_facts.h"
+#include "support/held_process.h"
 #include "tool_process.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
+#include <thread>
 
 using namespace kesto::test;
 
@@ -198,25 +201,61 @@ TEST_F(TopDecoderConvert, PrintsProgressAndOneSummary)
 
 TEST_F(TopDecoderConvert, ProgressComesSeveralTimesWhileALongFileConverts)
 {
-    // Progress is printed every 250 ms. A tone of a few minutes converted in well under a second, too
-    // short for three lines now and then; twenty minutes of noise take about 3 s here.
+    // However fast the machine, the tool is held (held_process.h): it runs only in short slices, so
+    // what it prints mid-file is seen before it can finish. It prints progress at most every 250 ms of
+    // wall time; held still longer than that, it prints at its next progress point: after the next
+    // frame with one encoder. With one encoder per processor it prints as pieces are joined, and
+    // pieces end at about the same time on many processors: the first join is sure to come mid-file,
+    // the next not.
     const ToolRun made = makeMedia({"-f", "lavfi", "-i",
-                                    "anoisesrc=color=pink:amplitude=0.3:duration=1200:seed=5:sample_rate=44100",
+                                    "anoisesrc=color=pink:amplitude=0.3:duration=180:seed=5:sample_rate=44100",
                                     "-c:a", "pcm_s16le", file("long.wav")});
     ASSERT_TRUE(made.exitedWith(0)) << made.output;
-    const ToolRun run = runDecoder({"-y", "-i", file("long.wav"), "-acodec", "libmp3lame", "-ac", "1", "-ab", "320k",
-                                    "-qscale", "6", "-vol", "100", file("long.mp3")});
-    std::filesystem::remove(file("long.wav"));
-    ASSERT_TRUE(run.exitedWith(0)) << run.output;
-    std::vector<double> times;
-    static const std::regex progress(R"(time=(\d+\.\d\d) bitrate)");
-    for (std::sregex_iterator match(run.output.begin(), run.output.end(), progress), end; match != end; ++match) {
-        times.push_back(std::stod((*match)[1]));
+    static const std::regex progress(R"(size=\s*\d+kB time=(\d+\.\d\d) bitrate=\s*\d+\.\dkbits/s speed=[^\r\n]+\r)");
+    const auto progressTimes = [](const std::string& text) {
+        std::vector<double> times;
+        for (std::sregex_iterator match(text.begin(), text.end(), progress), end; match != end; ++match) {
+            times.push_back(std::stod((*match)[1]));
+        }
+        return times;
+    };
+    for (const auto& [threads, lines] : {std::pair{"1", size_t{3}}, std::pair{"0", size_t{1}}}) {
+        SCOPED_TRACE(std::string("-threads ") + threads);
+        const size_t kMidFileLines = lines;
+        std::vector<double> midFile;
+        RunSettings settings;
+        settings.whileRunning = [&](pid_t pid, const ToolOutput& output) {
+            HeldProcess held(pid);
+            // From here on the encoding has not begun.
+            held.runUntil([&] { return output.contains("Output #0"); });
+            for (size_t line = 1; line <= kMidFileLines; ++line) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (!held.runUntil([&] { return progressTimes(output.text()).size() >= line; }, 120000, [] {})) {
+                    break;
+                }
+            }
+            midFile = progressTimes(output.text());
+            held.release();
+        };
+        const ToolRun run = runDecoder({"-y", "-i", file("long.wav"), "-acodec", "libmp3lame", "-ac", "1", "-ab", "320k",
+                                        "-qscale", "6", "-vol", "100", "-threads", threads, file("long.mp3")},
+                                       settings);
+        ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        ASSERT_EQ(midFile.size(), kMidFileLines) << run.output;
+        EXPECT_LT(midFile.back(), 180.0) << "seen while held, before the end";
+        const std::vector<double> times = progressTimes(run.output);
+        EXPECT_EQ(countOf(run.output, "time="), static_cast<int>(times.size())) << "every time= has the caller's form";
+        ASSERT_GT(times.size(), kMidFileLines);
+        EXPECT_TRUE(std::equal(midFile.begin(), midFile.end(), times.begin()));
+        EXPECT_GT(midFile.front(), 0.0);
+        // Each line held apart comes after more audio was written; the last piece's line and the final
+        // one may tell the same time.
+        EXPECT_TRUE(std::adjacent_find(midFile.begin(), midFile.end(), std::greater_equal<>()) == midFile.end())
+            << run.output;
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << run.output;
+        EXPECT_NEAR(times.back(), 180.0, 0.01);
     }
-    ASSERT_GE(times.size(), 3u) << run.output;
-    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
-    EXPECT_LT(times.front(), times.back());
-    EXPECT_NEAR(times.back(), 1200.0, 0.01);
+    std::filesystem::remove(file("long.wav"));
 }
 
 TEST_F(TopDecoderConvert, VolumeScalesTheSamples)

@@ -2,14 +2,13 @@
 // topDecoder on bad inputs and bad requests: an error word and a non-zero exit every time, no crash, no
 // hang, and never a finished-looking output file. Runs under the sanitizers as well.
 #include "media_facts.h"
+#include "support/held_process.h"
 #include "tool_process.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <random>
-#include <thread>
 #include <sys/stat.h>
 
 using namespace kesto::test;
@@ -30,6 +29,18 @@ bool holdsErrorWord(const std::string& text)
 const RunSettings kSanitizerAware{std::chrono::seconds(120),
                                   {"ASAN_OPTIONS=detect_leaks=1:exitcode=86", "UBSAN_OPTIONS=halt_on_error=1:exitcode=87"},
                                   {}};
+
+// Whether the tool's unfinished file is there: the conversion has begun writing.
+bool holdsPartFile(const std::string& folder)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        if (entry.path().extension() == ".part") {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::vector<std::string> filesIn(const std::string& folder)
 {
@@ -216,6 +227,8 @@ TEST_F(TopDecoderFailure, ReservedOutputReplacesOnlyItsOwnEmptyFile)
 
     // The reservation replaced by another file while the conversion runs: that file stays, whether
     // the audio is re-encoded (PCM) or copied (MP3 as asked).
+    // The tool is held (held_process.h) and let on in the shortest slices until its unfinished file
+    // shows, so the swap comes mid-file: a slice would have to cover the whole copy of ten minutes.
     const ToolRun wave = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-c:a", "pcm_s16le", file("longer.wav")});
     ASSERT_TRUE(wave.exitedWith(0)) << wave.output;
     const ToolRun mp3 = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-ac", "2", "-ar", "44100", "-c:a",
@@ -227,22 +240,18 @@ TEST_F(TopDecoderFailure, ReservedOutputReplacesOnlyItsOwnEmptyFile)
         writeFile(output, "");
         auto slow = convertArguments(file(source), output, "libmp3lame", "00:10:00");
         slow.insert(slow.begin() + 1, "-reserved");
-        std::atomic<bool> swapped = false;
-        std::thread otherRun([&] {
-            for (int i = 0; i < 20000 && !swapped; ++i) {
-                for (const std::string& name : filesIn(m_out)) {
-                    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) {
-                        std::filesystem::remove(output);
-                        writeFile(output, "finished by another run");
-                        swapped = true;
-                    }
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        bool swapped = false;
+        RunSettings settings = kSanitizerAware;
+        settings.whileRunning = [&](pid_t pid, const ToolOutput&) {
+            HeldProcess held(pid);
+            if (held.runUntil([&] { return holdsPartFile(m_out); }, 60000, [] {}, std::chrono::microseconds(0))) {
+                std::filesystem::remove(output);
+                writeFile(output, "finished by another run");
+                swapped = true;
             }
-        });
-        const ToolRun raced = runDecoder(slow);
-        otherRun.join();
-        ASSERT_TRUE(swapped);
+        };
+        const ToolRun raced = runDecoder(slow, settings);
+        ASSERT_TRUE(swapped) << raced.output;
         EXPECT_NE(raced.output.find(std::string("audio ") + way), std::string::npos) << raced.output;
         EXPECT_TRUE(raced.exitedWith(1)) << raced.output;
         EXPECT_TRUE(holdsErrorWord(raced.output)) << raced.output;
@@ -292,10 +301,17 @@ TEST_F(TopDecoderFailure, EmptyEncoderAndChannelValuesMeanDefaults)
 
 TEST_F(TopDecoderFailure, StoppedConversionLeavesNoFile)
 {
-    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "sine=duration=900", "-c:a", "pcm_s16le", file("long.wav")});
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "sine=duration=600", "-c:a", "pcm_s16le", file("long.wav")});
     ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    // Asked to end once its unfinished file is there, held (held_process.h) so that it cannot finish first.
+    bool stoppedMidFile = false;
     RunSettings settings = kSanitizerAware;
-    settings.terminateAfter = std::chrono::milliseconds(700);
+    settings.whileRunning = [&](pid_t pid, const ToolOutput& output) {
+        HeldProcess held(pid);
+        stoppedMidFile = held.runUntil([&] { return output.contains("Output #0") && holdsPartFile(m_out); }, 60000,
+                                       [] {}, std::chrono::microseconds(0));
+        ::kill(pid, SIGTERM);
+    };
     // Into a name of its own, and into the caller's reservation: the stop removes that as well.
     for (const bool reserved : {false, true}) {
         SCOPED_TRACE(reserved ? "reserved" : "plain");
@@ -306,6 +322,7 @@ TEST_F(TopDecoderFailure, StoppedConversionLeavesNoFile)
             arguments.insert(arguments.begin() + 1, "-reserved");
         }
         const ToolRun run = runDecoder(arguments, settings);
+        ASSERT_TRUE(stoppedMidFile) << run.output;
         EXPECT_TRUE(run.exitedWith(1)) << run.output;
         EXPECT_TRUE(holdsErrorWord(run.output)) << run.output;
         EXPECT_EQ(run.output.find("global"), std::string::npos);
