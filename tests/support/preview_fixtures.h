@@ -50,6 +50,22 @@ inline QString makeTestVideo(const QString& folder, int seconds, const QString& 
     return path;
 }
 
+// A tone of `seconds` seconds as MP3 at folder/name; empty when ffmpeg failed. Quick to make even
+// when long: a source that a player cannot play to its end while a test waits.
+inline QString makeTestTone(const QString& folder, int seconds, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=22050:duration=") + QString::number(seconds),
+                  QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("32k"), path});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return {};
+    return path;
+}
+
 // The children of this process whose command is "preview", zombies included: a child that was
 // not reaped is left over too.
 inline QList<pid_t> childPlayers()

@@ -89,6 +89,7 @@ private:
     QTemporaryDir m_folder;
     QString m_programFolder;
     QString m_video;
+    QString m_longTone;  // never played to its end within a test
     std::unique_ptr<MainWindow> m_window;
     QStringList m_refusals;
 };
@@ -101,6 +102,8 @@ void PreviewPlayerTest::initTestCase()
     QVERIFY(!m_programFolder.isEmpty());
     m_video = kesto::test::makeTestVideo(m_folder.path(), kVideoSeconds);
     QVERIFY2(!m_video.isEmpty(), "ffmpeg made the test video");
+    m_longTone = kesto::test::makeTestTone(m_folder.path(), 600, QStringLiteral("long tone.mp3"));
+    QVERIFY2(!m_longTone.isEmpty(), "ffmpeg made the long tone");
 }
 
 void PreviewPlayerTest::init()
@@ -216,7 +219,9 @@ void PreviewPlayerTest::pauseAndPlayResumeTheSamePlayer()
 
 void PreviewPlayerTest::stopLeavesNoPlayerRunning()
 {
-    startPlaying();
+    // A source far longer than the wait below: the player ends in it only if it quits.
+    addJob(m_longTone);
+    QVERIFY(pressPlay());
     const auto& c = controls();
     QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 1, kEventTimeoutMs);
 
@@ -229,7 +234,7 @@ void PreviewPlayerTest::stopLeavesNoPlayerRunning()
     QVERIFY(c.previewBtn->isVisible() && c.previewBtn->isEnabled());
     QVERIFY(!c.pauseBtn->isVisible() && !c.pauseBtn->isEnabled());
     QVERIFY(!c.stopBtn->isEnabled());
-    // The player quit on Q by itself: it was not killed at the end of the grace it is given.
+    // The player quit on Q by itself: it neither played on nor was killed at the end of its grace.
     QVERIFY(kesto::test::endsByItself(stopped, kEventTimeoutMs));
     QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 
