@@ -4,14 +4,18 @@
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kesto::test {
@@ -46,6 +50,22 @@ inline QString makeTestVideo(const QString& folder, int seconds, const QString& 
     return path;
 }
 
+// A tone of `seconds` seconds as MP3 at folder/name; empty when ffmpeg failed. Quick to make even
+// when long: a source that a player cannot play to its end while a test waits.
+inline QString makeTestTone(const QString& folder, int seconds, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:sample_rate=22050:duration=") + QString::number(seconds),
+                  QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("32k"), path});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return {};
+    return path;
+}
+
 // The children of this process whose command is "preview", zombies included: a child that was
 // not reaped is left over too.
 inline QList<pid_t> childPlayers()
@@ -73,14 +93,37 @@ inline QList<pid_t> childPlayers()
     return players;
 }
 
-// Presses play until embedded() holds, at most `tries` times; true when it came to hold. A machine
-// under heavy load (parallel builds and tests) can take longer than the start's bound to show the
-// player's window; the preview then stays ready for the next press, as a user would press again.
-inline bool pressUntil(const std::function<void()>& play, const std::function<bool()>& embedded, int tries = 3)
+// Presses play until embedded() holds, again and again for at most timeoutMs; true when it came to
+// hold. A loaded machine can take longer than the start's bound to show the player's window; the
+// preview then stays ready for the next press, as a user would press again.
+inline bool pressUntil(const std::function<void()>& play, const std::function<bool()>& embedded,
+                       int timeoutMs = 60000)
 {
-    for (int press = 0; press < tries && !embedded(); ++press)
+    QElapsedTimer pressing;
+    pressing.start();
+    while (!embedded() && !pressing.hasExpired(timeoutMs))
         play();
     return embedded();
+}
+
+// Waits for the player pid, a child of this process, to end, without running the event loop; true
+// when it exited by itself with code 0. The program ends and reaps its players from its event loop
+// only, so while this waits no end but the player's own can come; the player stays unreaped for
+// the program to reap afterwards.
+inline bool endsByItself(pid_t pid, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            return false;
+        if (info.si_pid == pid)
+            return info.si_code == CLD_EXITED && info.si_status == 0;
+        if (waited.hasExpired(timeoutMs))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // argv of a running process, argv[0] included.

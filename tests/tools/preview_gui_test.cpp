@@ -3,8 +3,10 @@
 // it, synthetic P and Q sent to that window pause, resume and quit it, and it ends by itself when
 // the source ends.
 #include "platform/x11/x11_windows.h"
+#include "support/event_wait.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,10 +14,25 @@
 #include <memory>
 
 using kesto::platform::X11Windows;
+using kesto::test::kEventTimeoutMs;
 
 namespace {
 
 const QString kPreview = QStringLiteral(KESTO_PROGRAM_DIR "/preview");
+
+// Far longer than any wait of these tests: a player of it that ends did not reach its end.
+constexpr int kLongClipSeconds = 600;
+
+// True while the process runs (or sleeps, or is stopped): not ended, not a zombie.
+bool isRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() && line.at(close + 2) != 'Z' && line.at(close + 2) != 'X';
+}
 
 // A player started as the converter program starts it, ended at the end of the test whatever happened.
 struct Player {
@@ -26,7 +43,7 @@ struct Player {
     {
         if (process->state() != QProcess::NotRunning) {
             process->kill();
-            process->waitForFinished(5000);
+            process->waitForFinished(kEventTimeoutMs);
         }
     }
 };
@@ -79,13 +96,13 @@ std::unique_ptr<Player> PreviewToolTest::startPlayer(const QString& source, int 
     player->process->start(kPreview, {QStringLiteral("kesto-tool"), QStringLiteral("-ss"), QString::number(second),
                                       QStringLiteral("-x"), QString::number(width), QStringLiteral("-y"),
                                       QString::number(height), source});
-    if (!player->process->waitForStarted(5000)) {
+    if (!player->process->waitForStarted(kEventTimeoutMs)) {
         return player;
     }
     // The converter program gives it about two seconds; a loaded test machine gets more.
     QElapsedTimer waited;
     waited.start();
-    while (!player->window && waited.elapsed() < 10000 && player->process->state() == QProcess::Running) {
+    while (!player->window && waited.elapsed() < kEventTimeoutMs && player->process->state() == QProcess::Running) {
         player->window = m_windows.findTopLevelWindow(QStringLiteral("Preview"),
                                                       static_cast<pid_t>(player->process->processId()));
         if (!player->window) {
@@ -104,9 +121,10 @@ void PreviewToolTest::initTestCase()
                            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=2"),
                             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), video + QStringLiteral("2"),
                             QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-c:v"), QStringLiteral("flv1")});
+    const QString longSeconds = QString::number(kLongClipSeconds);
     m_longClip = makeClip(QStringLiteral("long clip.flv"),
-                          {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=60"),
-                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), video + QStringLiteral("60"),
+                          {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=") + longSeconds,
+                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), video + longSeconds,
                            QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-c:v"), QStringLiteral("flv1")});
     QVERIFY(!m_shortClip.isEmpty());
     QVERIFY(!m_longClip.isEmpty());
@@ -119,7 +137,7 @@ void PreviewToolTest::refusesToRunWithoutTheMarker()
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(kPreview, arguments);
-        QVERIFY(process.waitForFinished(10000));
+        QVERIFY(process.waitForFinished(kEventTimeoutMs));
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(process.readAll().contains("Incorrect"));
     }
@@ -129,7 +147,7 @@ void PreviewToolTest::endsByItselfWhenTheSourceEnds()
 {
     auto player = startPlayer(m_shortClip);
     QVERIFY2(player->window, "no window titled Preview");
-    QVERIFY(player->process->waitForFinished(20000));
+    QVERIFY(player->process->waitForFinished(kEventTimeoutMs));
     QCOMPARE(player->process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(player->process->exitCode(), 0);
 }
@@ -139,10 +157,15 @@ void PreviewToolTest::pauseHoldsItPastTheEndUntilResumed()
     auto player = startPlayer(m_shortClip);
     QVERIFY2(player->window, "no window titled Preview");
     QVERIFY(m_windows.sendKey(player->window, 'P'));
-    // Paused within its first two seconds, it is still there well after the clip would have ended.
-    QVERIFY(!player->process->waitForFinished(6000));
+    // Paused within its first two seconds, it is still there when a second player of the clip,
+    // started after the pause, has played the clip to its end.
+    auto unpaused = startPlayer(m_shortClip);
+    QVERIFY2(unpaused->window, "no window titled Preview for the second player");
+    QVERIFY(unpaused->process->waitForFinished(kEventTimeoutMs));
+    QCOMPARE(unpaused->process->exitCode(), 0);
+    QVERIFY(isRunning(player->process->processId()));
     QVERIFY(m_windows.sendKey(player->window, 'P'));
-    QVERIFY(player->process->waitForFinished(20000));
+    QVERIFY(player->process->waitForFinished(kEventTimeoutMs));
     QCOMPARE(player->process->exitCode(), 0);
 }
 
@@ -150,9 +173,8 @@ void PreviewToolTest::quitKeyEndsIt()
 {
     auto player = startPlayer(m_longClip);
     QVERIFY2(player->window, "no window titled Preview");
-    QTest::qWait(500);
     QVERIFY(m_windows.sendKey(player->window, 'Q'));
-    QVERIFY(player->process->waitForFinished(10000));
+    QVERIFY(player->process->waitForFinished(kEventTimeoutMs));
     QCOMPARE(player->process->exitCode(), 0);
 }
 
@@ -165,16 +187,16 @@ void PreviewToolTest::audioOnlySourceGetsAWindowOfTheAskedSize()
     auto player = startPlayer(audio, 0, 272, 232);
     QVERIFY2(player->window, "no window titled Preview");
     QCOMPARE(m_windows.geometryOf(player->window).size(), QSize(272, 232));
-    QVERIFY(player->process->waitForFinished(20000));
+    QVERIFY(player->process->waitForFinished(kEventTimeoutMs));
     QCOMPARE(player->process->exitCode(), 0);
 }
 
 void PreviewToolTest::startsFromTheAskedSecond()
 {
-    // From second 57 of a 60-second clip it ends after about three seconds, not sixty.
-    auto player = startPlayer(m_longClip, 57);
+    // Three seconds before the end of a clip of ten minutes it ends after about three seconds.
+    auto player = startPlayer(m_longClip, kLongClipSeconds - 3);
     QVERIFY2(player->window, "no window titled Preview");
-    QVERIFY(player->process->waitForFinished(25000));
+    QVERIFY(player->process->waitForFinished(kEventTimeoutMs));
     QCOMPARE(player->process->exitCode(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "app/time_text.h"
 #include "auxiliary/log_window.h"
 #include "joblist/job_list.h"
+#include "support/event_wait.h"
 #include "support/temporary_home.h"
 #include "support/window_test_main.h"
 
@@ -468,7 +469,7 @@ void MainWindowTest::backgroundDragsTheWindow()
         QTest::mousePress(panel, Qt::LeftButton, {}, grab);
         QTest::mouseMove(panel, grab + QPoint(40, 25));
         QTest::mouseRelease(panel, Qt::LeftButton, {}, grab + QPoint(40, 25));
-        QTRY_COMPARE(window->pos(), before + QPoint(40, 25));
+        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), before + QPoint(40, 25), kesto::test::kEventTimeoutMs);
     }
 }
 
@@ -478,11 +479,11 @@ void MainWindowTest::wakeUpRestoresAndFocuses()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->showMinimized();
-    QTRY_VERIFY(window->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isMinimized(), kesto::test::kEventTimeoutMs);
     window->wakeUp();
-    QTRY_VERIFY(!window->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized(), kesto::test::kEventTimeoutMs);
     QVERIFY(window->isVisible());
-    QTRY_VERIFY(window->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), kesto::test::kEventTimeoutMs);
 }
 
 void MainWindowTest::conversionErrorIsReportedAndProgramGoesOn()

@@ -6,6 +6,7 @@
 #include "joblist/job_list.h"
 #include "preview/effect_dialog.h"
 #include "preview/preview_controller.h"
+#include "support/event_wait.h"
 #include "support/modal_dialog.h"
 
 #include <QLabel>
@@ -151,10 +152,10 @@ void PreviewEffectTest::refusedWithoutAChosenJob()
     addJob();
     bool shown = false;
     const auto watch7 = whenShown<EffectDialog>([&](EffectDialog*) { shown = true; });
+    // The refusal comes from within the click, where the dialog's exec() would have been.
     openEffect();
-    QTest::qWait(50);
-    QVERIFY(!shown);
     QCOMPARE(m_refusals, QStringList{QStringLiteral("First select a file in the filelist!")});
+    QVERIFY(!shown);
 
     // The only job is chosen without a selection.
     m_window->jobList().clearJobs();
@@ -185,7 +186,8 @@ void PreviewEffectTest::floatingValueFollowsTheThumb()
             QCOMPARE(vsize->text(), QString::number(c.position));
             QCOMPARE(vsize->x(), c.left);
         }
-        // It goes when the slider loses the focus.
+        // It goes when the slider loses the focus, which the dialog has once it is the active window.
+        QVERIFY(QTest::qWaitForWindowActive(dialog, kesto::test::kEventTimeoutMs));
         slider->setFocus();
         QTRY_VERIFY(slider->hasFocus());
         dialog->findChild<QPushButton*>(QStringLiteral("suiButton4"))->setFocus();

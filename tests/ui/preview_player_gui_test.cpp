@@ -8,6 +8,7 @@
 #include "joblist/job_list.h"
 #include "platform/x11/x11_windows.h"
 #include "preview/preview_controller.h"
+#include "support/event_wait.h"
 #include "support/preview_fixtures.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,7 @@
 using kesto::platform::X11Windows;
 using kesto::test::childPlayers;
 using kesto::test::commandLineOf;
+using kesto::test::kEventTimeoutMs;
 using kesto::test::pressUntil;
 using kesto::ui::MainWindow;
 using kesto::ui::PreviewController;
@@ -87,6 +89,7 @@ private:
     QTemporaryDir m_folder;
     QString m_programFolder;
     QString m_video;
+    QString m_longTone;  // never played to its end within a test
     std::unique_ptr<MainWindow> m_window;
     QStringList m_refusals;
 };
@@ -99,6 +102,8 @@ void PreviewPlayerTest::initTestCase()
     QVERIFY(!m_programFolder.isEmpty());
     m_video = kesto::test::makeTestVideo(m_folder.path(), kVideoSeconds);
     QVERIFY2(!m_video.isEmpty(), "ffmpeg made the test video");
+    m_longTone = kesto::test::makeTestTone(m_folder.path(), 600, QStringLiteral("long tone.mp3"));
+    QVERIFY2(!m_longTone.isEmpty(), "ffmpeg made the long tone");
 }
 
 void PreviewPlayerTest::init()
@@ -114,7 +119,7 @@ void PreviewPlayerTest::init()
 void PreviewPlayerTest::cleanup()
 {
     m_window.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 }
 
 void PreviewPlayerTest::addJob(const QString& path)
@@ -175,7 +180,7 @@ void PreviewPlayerTest::playEmbedsThePlayerInsideThePanel()
     QVERIFY(c.stopBtn->isEnabled());
     QVERIFY(preview().isTicking());
 
-    QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 1, kEventTimeoutMs);
     QCOMPARE(c.pretimeLabel->text(), QStringLiteral("00:00:01 / 00:00:04"));
 }
 
@@ -184,7 +189,7 @@ void PreviewPlayerTest::pauseAndPlayResumeTheSamePlayer()
     startPlaying();
     const auto& c = controls();
     const pid_t pid = preview().player().playerPid();
-    QTRY_VERIFY_WITH_TIMEOUT(preview().previewElapsed() >= 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(preview().previewElapsed() >= 1, kEventTimeoutMs);
 
     QTest::mouseClick(c.pauseBtn, Qt::LeftButton);
     const int pausedAt = preview().previewElapsed();
@@ -193,23 +198,34 @@ void PreviewPlayerTest::pauseAndPlayResumeTheSamePlayer()
     QVERIFY(c.previewBtn->isVisible() && c.previewBtn->isEnabled());
     QVERIFY(!c.pauseBtn->isVisible());
     QVERIFY(c.stopBtn->isEnabled());
-    QTest::qWait(1300);
+    // A timer due after two of the tick's turns: Qt fires timers in the order they fall due, so a
+    // tick still running would have come first.
+    QTimer later;
+    later.setSingleShot(true);
+    later.setTimerType(Qt::PreciseTimer);
+    bool due = false;
+    connect(&later, &QTimer::timeout, this, [&due] { due = true; });
+    later.start(2 * PreviewController::kTickMs);
+    QTRY_VERIFY_WITH_TIMEOUT(due, kEventTimeoutMs);
     QCOMPARE(preview().previewElapsed(), pausedAt);
 
     QTest::mouseClick(c.previewBtn, Qt::LeftButton);
     QVERIFY(preview().isTicking());
     QCOMPARE(preview().player().playerPid(), pid);
     QCOMPARE(childPlayers(), QList<pid_t>{pid});
-    QTRY_COMPARE_WITH_TIMEOUT(preview().previewElapsed(), pausedAt + 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(preview().previewElapsed(), pausedAt + 1, kEventTimeoutMs);
     QCOMPARE(c.TrackBar1->value(), pausedAt + 1);
 }
 
 void PreviewPlayerTest::stopLeavesNoPlayerRunning()
 {
-    startPlaying();
+    // A source far longer than the wait below: the player ends in it only if it quits.
+    addJob(m_longTone);
+    QVERIFY(pressPlay());
     const auto& c = controls();
-    QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 1, kEventTimeoutMs);
 
+    const pid_t stopped = preview().player().playerPid();
     QTest::mouseClick(c.stopBtn, Qt::LeftButton);
     QVERIFY(!preview().hasPlayerWindow());
     QVERIFY(!preview().isTicking());
@@ -218,8 +234,9 @@ void PreviewPlayerTest::stopLeavesNoPlayerRunning()
     QVERIFY(c.previewBtn->isVisible() && c.previewBtn->isEnabled());
     QVERIFY(!c.pauseBtn->isVisible() && !c.pauseBtn->isEnabled());
     QVERIFY(!c.stopBtn->isEnabled());
-    // Within the grace it is given before it would be killed: the player quit on Q by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kesto::ui::PlayerHost::kQuitGraceMs - 1000);
+    // The player quit on Q by itself: it neither played on nor was killed at the end of its grace.
+    QVERIFY(kesto::test::endsByItself(stopped, kEventTimeoutMs));
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 
     // The next Play starts again from the beginning.
     QVERIFY(pressPlay());
@@ -230,14 +247,14 @@ void PreviewPlayerTest::endOfPlayLeavesNoPlayerRunning()
 {
     startPlaying();
     const auto& c = controls();
-    QTRY_VERIFY_WITH_TIMEOUT(!preview().hasPlayerWindow(), (kVideoSeconds + 3) * 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!preview().hasPlayerWindow(), kEventTimeoutMs);
     QVERIFY(!preview().isTicking());
     QCOMPARE(c.TrackBar1->value(), 0);
     QCOMPARE(c.pretimeLabel->text(), QStringLiteral("00:00:00 / 00:00:04"));
     QVERIFY(c.previewBtn->isVisible() && c.previewBtn->isEnabled());
     QVERIFY(!c.pauseBtn->isVisible());
     QVERIFY(!c.stopBtn->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 }
 
 void PreviewPlayerTest::seekStartsANewPlayerAtTheChosenSecond()
@@ -251,7 +268,7 @@ void PreviewPlayerTest::seekStartsANewPlayerAtTheChosenSecond()
     bar->setValue(3);
     const QPoint at = handleCentre(bar);
     QTest::mouseMove(bar, at);
-    QTRY_COMPARE(controls().moveEdit->text(), QStringLiteral("00:00:03"));
+    QTRY_COMPARE_WITH_TIMEOUT(controls().moveEdit->text(), QStringLiteral("00:00:03"), kEventTimeoutMs);
     QCOMPARE(controls().moveEdit->x(), bar->x() + at.x() - 16);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
 
@@ -262,7 +279,7 @@ void PreviewPlayerTest::seekStartsANewPlayerAtTheChosenSecond()
     QCOMPARE(preview().previewElapsed(), 3);
     QVERIFY(!controls().moveEdit->isVisible());
     QCOMPARE(controls().pretimeLabel->text(), QStringLiteral("00:00:03 / 00:00:04"));
-    QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{second}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{second}, kEventTimeoutMs);
 }
 
 void PreviewPlayerTest::heldSeekBarIsLeftAloneByTheTick()
@@ -274,7 +291,7 @@ void PreviewPlayerTest::heldSeekBarIsLeftAloneByTheTick()
     bar->setValue(3);
     QTest::mouseMove(bar, handleCentre(bar));
     // Ticks come while the mouse holds the bar: playback goes on, the thumb stays where it was put.
-    QTRY_VERIFY_WITH_TIMEOUT(preview().previewElapsed() >= startedAt + 2, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(preview().previewElapsed() >= startedAt + 2, kEventTimeoutMs);
     QCOMPARE(bar->value(), 3);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, handleCentre(bar));
     QVERIFY(pressPlay());
@@ -297,7 +314,7 @@ void PreviewPlayerTest::seekWhilePausedGivesUpThePausedPlayer()
     const pid_t playing = preview().player().playerPid();
     QVERIFY(playing != paused);
     QCOMPARE(commandLineOf(playing).value(3), QStringLiteral("2"));
-    QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{playing}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{playing}, kEventTimeoutMs);
 }
 
 void PreviewPlayerTest::severalJobsAndNoneSelectedRefuse()
@@ -321,7 +338,7 @@ void PreviewPlayerTest::severalJobsAndNoneSelectedRefuse()
     QVERIFY(!preview().isTicking());
     QVERIFY(controls().previewBtn->isVisible() && controls().previewBtn->isEnabled());
     QVERIFY(!controls().pauseBtn->isVisible() && !controls().stopBtn->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 }
 
 void PreviewPlayerTest::clearResetsThePreviewAndEndsThePlayer()
@@ -342,7 +359,7 @@ void PreviewPlayerTest::clearResetsThePreviewAndEndsThePlayer()
     QVERIFY(c.previewBtn->isVisible() && !c.previewBtn->isEnabled());
     QVERIFY(!c.pauseBtn->isVisible() && !c.pauseBtn->isEnabled());
     QVERIFY(!c.stopBtn->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 }
 
 void PreviewPlayerTest::timersRunWhileThePlayerIsLookedFor()
@@ -367,7 +384,7 @@ void PreviewPlayerTest::playerLetGoOfWhileLookedForIsGivenUp()
     QVERIFY(!preview().hasPlayerWindow());
     QVERIFY(!preview().isTicking());
     QVERIFY(controls().previewBtn->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kesto::ui::PlayerHost::kQuitGraceMs + 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 
     // Nothing is left over: the next Play plays.
     QVERIFY(pressPlay());

@@ -11,6 +11,7 @@
 #include "preview/span_slider.h"
 #include "preview/time_edit.h"
 #include "preview/trim_dialog.h"
+#include "support/event_wait.h"
 #include "support/modal_dialog.h"
 #include "support/preview_fixtures.h"
 
@@ -30,6 +31,7 @@
 using kesto::platform::X11Windows;
 using kesto::test::childPlayers;
 using kesto::test::commandLineOf;
+using kesto::test::kEventTimeoutMs;
 using kesto::test::pressUntil;
 using kesto::test::whenShown;
 using kesto::ui::MainWindow;
@@ -147,7 +149,7 @@ void PreviewTrimTest::init()
 void PreviewTrimTest::cleanup()
 {
     m_window.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 }
 
 int PreviewTrimTest::addJob(const QString& path, const QString& duration)
@@ -167,7 +169,9 @@ TrimDialog* PreviewTrimTest::shownDialog(const QString& duration, const QString&
     TrimDialog* dialog = preview().trimDialog();
     dialog->setJob(source, duration, start, length);
     dialog->show();
-    if (!QTest::qWaitForWindowExposed(dialog))
+    // The dialog acts on leaving and regaining the focus: it has it before the test goes on.
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowExposed(dialog) || !QTest::qWaitForWindowActive(dialog, kEventTimeoutMs))
         return nullptr;
     return dialog;
 }
@@ -372,10 +376,10 @@ void PreviewTrimTest::refusedWithoutAChosenJob()
     addJob(QStringLiteral("/videos/b.flv"), QStringLiteral("00:03:25"));
     bool shown = false;
     const auto watch5 = whenShown<TrimDialog>([&](TrimDialog*) { shown = true; });
+    // The refusal comes from within the click, where the dialog's exec() would have been.
     preview().trimBtnClick();
-    QTest::qWait(50);
-    QVERIFY(!shown);
     QCOMPARE(m_refusals, QStringList{QStringLiteral("First select a file in the filelist!")});
+    QVERIFY(!shown);
 }
 
 void PreviewTrimTest::sourceOfADayOrMoreIsRefused()
@@ -425,9 +429,8 @@ void PreviewTrimTest::sourceOfADayOrMoreIsRefused()
     bool shown = false;
     const auto watch = whenShown<TrimDialog>([&](TrimDialog*) { shown = true; });
     preview().trimBtnClick();
-    QTest::qWait(50);
-    QVERIFY(!shown);
     QCOMPARE(m_refusals.size(), 1);
+    QVERIFY(!shown);
     QVERIFY2(m_refusals.first().contains(QStringLiteral("25:00:00")), qPrintable(m_refusals.first()));
     QCOMPARE(m_window->jobList().record(row).trimStart, QStringLiteral("00:00:00"));
     QCOMPARE(m_window->jobList().record(row).trimLength, QStringLiteral("25:00:00"));
@@ -447,7 +450,7 @@ void PreviewTrimTest::trimButtonStopsTheMainPreview()
     });
     preview().trimBtnClick();
     QVERIFY(stoppedFirst);
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 }
 
 void PreviewTrimTest::dialogPlayerPlaysInItsOwnPanel()
@@ -480,11 +483,11 @@ void PreviewTrimTest::dialogPlayerPlaysInItsOwnPanel()
 
     // Moving the slider while playing restarts there on the next tick.
     c.TrackBar1->setValue(2);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->player().playerPid() != first, 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->player().playerPid() != first, kEventTimeoutMs);
     QVERIFY(pressPlay(dialog));
     const pid_t second = dialog->player().playerPid();
     QCOMPARE(commandLineOf(second).value(3), QStringLiteral("2"));
-    QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{second}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(childPlayers(), QList<pid_t>{second}, kEventTimeoutMs);
 
     // Moved while paused, Play starts a new player there.
     QTest::mouseClick(c.pauseBtn, Qt::LeftButton);
@@ -500,7 +503,7 @@ void PreviewTrimTest::dialogPlayerPlaysInItsOwnPanel()
     QVERIFY(!dialog->isVisible());
     QVERIFY(!dialog->player().hasPlayerWindow());
     QVERIFY(!dialog->isTicking());
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 }
 
 void PreviewTrimTest::playbackRunsToTheEndAndReturnsToTheSelection()
@@ -510,15 +513,17 @@ void PreviewTrimTest::playbackRunsToTheEndAndReturnsToTheSelection()
     QVERIFY(dialog);
     const TrimControls c(dialog);
     c.TrackBar1->setValue(2);
+    QList<int> positions;
+    connect(c.TrackBar1, &QSlider::valueChanged, this, [&positions](int value) { positions << value; });
     QVERIFY(pressPlay(dialog));
 
     // It plays past the selection's end (3) to the source's end, then goes back to the selection's start.
-    QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 4, 4000);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->player().hasPlayerWindow(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->player().hasPlayerWindow(), kEventTimeoutMs);
+    QCOMPARE(positions, (QList<int>{3, 4, 1}));
     QCOMPARE(c.TrackBar1->value(), 1);
     QCOMPARE(c.StaticText1->text(), QStringLiteral("00:00:01"));
     QVERIFY(c.playBtn->isVisible() && !c.pauseBtn->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
     dialog->reject();
 }
 
@@ -528,7 +533,7 @@ void PreviewTrimTest::leavingForAnotherWindowEndsThePlayerAndComingBackShowsTheJ
                                      m_video);
     QVERIFY(dialog);
     dialog->activateWindow();
-    QTRY_VERIFY(dialog->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isActiveWindow(), kEventTimeoutMs);
     const TrimControls c(dialog);
     QVERIFY(pressPlay(dialog));
     c.TrackBar1->setValue(4);
@@ -541,15 +546,15 @@ void PreviewTrimTest::leavingForAnotherWindowEndsThePlayerAndComingBackShowsTheJ
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     other.activateWindow();
-    QTRY_VERIFY(other.isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(other.isActiveWindow(), kEventTimeoutMs);
     QVERIFY(!dialog->player().hasPlayerWindow());
     QVERIFY(!dialog->isTicking());
     QVERIFY(c.playBtn->isVisible() && !c.pauseBtn->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 
     // Back in the dialog, the edit that was not confirmed with OK gives way to the job's span.
     dialog->activateWindow();
-    QTRY_VERIFY(dialog->isActiveWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isActiveWindow(), kEventTimeoutMs);
     QCOMPARE(c.edit1->text(), QStringLiteral("00:00:01"));
     QCOMPARE(c.edit2->text(), QStringLiteral("00:00:03"));
     QCOMPARE(c.TrackBar1->value(), 0);

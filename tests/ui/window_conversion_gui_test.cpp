@@ -10,6 +10,7 @@
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
 #include "support/converter_hold.h"
+#include "support/event_wait.h"
 #include "support/temporary_home.h"
 #include "support/window_test_support.h"
 #include "tools/media_facts.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 
 using kesto::joblist::JobList;
+using kesto::test::kEventTimeoutMs;
 using kesto::ui::MainWindow;
 
 namespace {
@@ -88,7 +90,7 @@ void WindowConversionTest::initTestCase()
     QVERIFY(kesto::test::makeFlashVideo(media("two.flv"), 7.0, 440));
     QVERIFY(kesto::test::makeFlashVideo(media("three.flv"), 3.0, 550));
     QVERIFY(kesto::test::makeFlashVideo(media("long.flv"), 240.0, 220));
-    // Long enough that a stop or a close always comes while it converts.
+    // Long enough that the slices a held converter is let run never take it to the end.
     QVERIFY(kesto::test::makeFlashVideo(media("twenty.flv"), 1200.0, 220));
 }
 
@@ -222,7 +224,7 @@ void WindowConversionTest::batchConvertsEveryJobToReadableMp3()
     // A second batch skips what is done: no tool starts, the controls come back.
     QSignalSpy started(window->conversion()->driver(), &kesto::engine::BatchDriver::jobStarted);
     QTest::mouseClick(c.startButton, Qt::LeftButton);
-    QTRY_COMPARE(finished.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kEventTimeoutMs);
     QCOMPARE(started.count(), 0);
     QVERIFY(c.clearBtn->isEnabled() && c.progressEdit->isVisible());
 }
@@ -307,11 +309,11 @@ void WindowConversionTest::stopAsksThenEndsTheBatchLeavingNothingBehind()
     // Esc asks too; Yes stops. Esc is the window's shortcut: it needs the focus, which the box may not
     // have given back on a server without a window manager.
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), kEventTimeoutMs));
     {
         kesto::test::BoxAnswerer yes({QMessageBox::Yes}, &seen);
         QTest::keyClick(window.get(), Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, kEventTimeoutMs);
     }
     QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>({QMessageBox::Yes, QMessageBox::No}));
     QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::StatusColumn), QStringList({"100%", "ready", "ready"}));
@@ -328,16 +330,17 @@ void WindowConversionTest::stopAsksThenEndsTheBatchLeavingNothingBehind()
                   "stopped");
     QVERIFY(!c.ProgressBar1->isTextVisible());
 
-    // Esc asks nothing once the batch is over.
+    // Esc asks nothing once the batch is over: not while the key is handled, nor in any step it queued.
     kesto::test::SeenBox none;
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), kEventTimeoutMs));
     {
         kesto::test::BoxAnswerer no({QMessageBox::No}, &none);
         QTest::keyClick(window.get(), Qt::Key_Escape);
-        QTest::qWait(100);
+        QVERIFY(kesto::test::handlePostedEvents());
     }
     QCOMPARE(none.count, 0);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void WindowConversionTest::closeDuringAConversion_data()
@@ -372,7 +375,7 @@ void WindowConversionTest::closeDuringAConversion()
             QTest::mouseClick(window->controls().closeBtn, Qt::LeftButton);
         else
             window->close();
-        QTRY_COMPARE(seen.count, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.count, 1, kEventTimeoutMs);
     }
     QCOMPARE(seen.text, QString::fromLatin1(MainWindow::kExitQuestion));
     if (answer == QMessageBox::No) {
@@ -381,7 +384,7 @@ void WindowConversionTest::closeDuringAConversion()
         QVERIFY(!window->isIdle());
         window->conversion()->endConversion();
     } else {
-        QTRY_VERIFY(!window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kEventTimeoutMs);
     }
     // Whatever ended it, the converter was asked first and removed its unfinished file.
     QVERIFY(!processExists(converter));
@@ -412,7 +415,7 @@ void WindowConversionTest::converterThatCannotStartShowsWhy()
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner);
     QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
     QTest::mouseClick(window->controls().startButton, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kEventTimeoutMs);
     QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::StatusColumn),
              QStringList({" -  -  -  ", " -  -  -  "}));
     const QString log = window->logWindow()->memo()->toPlainText();

@@ -14,6 +14,7 @@
 #include "joblist/job_list_controller.h"
 #include "joblist/output_name_editor.h"
 #include "preview/preview_controller.h"
+#include "support/event_wait.h"
 #include "support/screenshot.h"
 #include "support/temporary_home.h"
 #include "support/window_test_main.h"
@@ -38,6 +39,7 @@
 
 using kesto::joblist::JobList;
 using kesto::test::BoxAnswerer;
+using kesto::test::kEventTimeoutMs;
 using kesto::test::SeenBox;
 using kesto::ui::MainWindow;
 
@@ -221,7 +223,7 @@ void WindowJobListTest::openDialogTakesChosenFilesInOrder()
         QTest::keyClick(name, Qt::Key_Return);
     });
     QTest::mouseClick(window->controls().addButton, Qt::LeftButton);
-    QTRY_VERIFY(!window->jobListController()->isAdding());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->jobListController()->isAdding(), kEventTimeoutMs);
 
     QCOMPARE(filters, QStringList({"Flash Video Format(*.flv) (*.flv)", "Supported Files(*.*) (*)"}));
     // The dialog shows the names only, as they are written; the first is chosen.
@@ -282,7 +284,7 @@ void WindowJobListTest::droppedFilesOnTheListPanelBecomeJobs()
     const auto& c = window->controls();
     QVERIFY(!c.listview->isVisible());
     QVERIFY(dropOn(c.listPanel, {media("c.flv"), media("a.flv")}));
-    QTRY_COMPARE(window->jobList().count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(window->jobList().count(), 2, kEventTimeoutMs);
     QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::SourceColumn), QStringList({"c.flv", "a.flv"}));
     QVERIFY(c.listview->isVisible());
     QVERIFY(c.trimBtn->isEnabled());
@@ -331,7 +333,7 @@ void WindowJobListTest::userProfileSettingsForBothWaysOfAdding()
 
     QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("a.flv")})));
     QVERIFY(dropOn(c.listPanel, {media("c.flv")}));
-    QTRY_COMPARE(window->jobList().count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(window->jobList().count(), 2, kEventTimeoutMs);
     for (int row = 0; row < 2; ++row) {
         const kesto::joblist::JobRecord& record = window->jobList().job(row).record;
         QCOMPARE(record.profileName(), QStringLiteral("Loud(*.mp3)"));
@@ -605,7 +607,9 @@ void WindowJobListTest::probeWaitingForAFifoLeavesTheWindowAtWork()
     QVERIFY(window);
     const auto& c = window->controls();
     window->conversion()->createToolPipes();
-    window->conversion()->prober()->setTimeLimit(3000);
+    // Far beyond the checks below; lowered once they have been made, so that a slow machine cannot
+    // reach the limit before the window has shown that it works on.
+    window->conversion()->prober()->setTimeLimit(2 * kEventTimeoutMs);
 
     int ticks = 0;
     QTimer ticker;
@@ -623,9 +627,9 @@ void WindowJobListTest::probeWaitingForAFifoLeavesTheWindowAtWork()
     QVERIFY(window->jobListController()->isAdding());
 
     // While the prober waits: timers tick, the window repaints and a click reaches its button.
-    QTest::qWait(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 10, kEventTimeoutMs);
+    QVERIFY(window->jobListController()->isAdding());
     QCOMPARE(seen.count, 0);
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     const int paintsBefore = paints;
     c.progressEdit->update();
     QTRY_VERIFY(paints > paintsBefore);
@@ -633,9 +637,11 @@ void WindowJobListTest::probeWaitingForAFifoLeavesTheWindowAtWork()
     QTest::mouseClick(c.logBtn, Qt::LeftButton);
     QTRY_VERIFY(window->logWindow()->isVisible());
     QVERIFY(window->jobList().isEmpty());
+    QVERIFY(window->jobListController()->isAdding());
 
     // Refused at the limit with the usual message; the files dropped later follow, in order.
-    QTRY_VERIFY_WITH_TIMEOUT(!window->jobListController()->isAdding(), 30000);
+    window->conversion()->prober()->setTimeLimit(3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->jobListController()->isAdding(), kEventTimeoutMs);
     QVERIFY(clock.elapsed() >= 3000);
     QCOMPARE(seen.count, 1);
     QCOMPARE(seen.text, QStringLiteral("Video or audio file: \"") + fifo
@@ -653,10 +659,20 @@ void WindowJobListTest::longNamesAreCutInTheMiddleAndStatusStaysInView()
     auto window = windowWithJobs({"a.flv", longName});
     QVERIFY(window);
     QTableView* view = window->controls().listview;
-    QTest::qWait(50);
 
-    // Every column lies within the list, Status last, and nothing scrolls sideways.
+    // Every column lies within the list, Status last, and nothing scrolls sideways. The columns are
+    // sized after the rows came (a queued step and the header's own delayed layout): wait for that.
     const QHeaderView* header = view->horizontalHeader();
+    const auto columnsFit = [&] {
+        int end = 0;
+        for (int column = 0; column < JobList::ColumnCount; ++column) {
+            if (header->sectionViewportPosition(column) != end)
+                return false;
+            end += header->sectionSize(column);
+        }
+        return end <= view->viewport()->width() && view->horizontalScrollBar()->maximum() == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(columnsFit(), kEventTimeoutMs);
     const int width = view->viewport()->width();
     int left = 0;
     for (int column = 0; column < JobList::ColumnCount; ++column) {

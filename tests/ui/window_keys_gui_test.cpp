@@ -5,6 +5,7 @@
 #include "app/picture_button.h"
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
+#include "support/event_wait.h"
 #include "support/modal_dialog.h"
 #include "support/screenshot.h"
 #include "support/temporary_home.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 
 using kesto::joblist::JobList;
+using kesto::test::kEventTimeoutMs;
 using kesto::ui::MainWindow;
 
 namespace {
@@ -56,7 +58,7 @@ void WindowKeysTest::initTestCase()
 std::unique_ptr<MainWindow> WindowKeysTest::activeWindowWithJobs()
 {
     auto window = kesto::test::shownWindow();
-    if (!window || !QTest::qWaitForWindowActive(window.get()))
+    if (!window || !QTest::qWaitForWindowActive(window.get(), kEventTimeoutMs))
         return nullptr;
     if (!kesto::test::addFilesAndWait(*window, {media("a.flv"), media("b.flv"), media("c.flv")}))
         return nullptr;
@@ -95,7 +97,7 @@ void WindowKeysTest::deleteRemovesTheChosenJobWhileRemoveIsEnabled()
 void WindowKeysTest::controlORunsTheAddDialog()
 {
     auto window = kesto::test::shownWindow();
-    QVERIFY(window && QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(window && QTest::qWaitForWindowActive(window.get(), kEventTimeoutMs));
     bool shown = false;
     const auto watch = kesto::test::whenShown<QFileDialog>([&](QFileDialog* dialog) {
         shown = true;
@@ -151,7 +153,8 @@ void WindowKeysTest::escapeClosesEachDialogAsCancel()
     bool closed = false;
     int result = -1;
     const auto watch = kesto::test::whenShown<QDialog>([&](QDialog* dialog) {
-        QTest::qWait(100);
+        // The key goes where the user's would: to the focused control, once the dialog has the focus.
+        QVERIFY(QTest::qWaitForWindowActive(dialog, kEventTimeoutMs));
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus != nullptr && focus->window() == dialog ? focus : dialog, Qt::Key_Escape);
         closed = !dialog->isVisible();
@@ -160,7 +163,7 @@ void WindowKeysTest::escapeClosesEachDialogAsCancel()
     auto* opener = window->findChild<QAbstractButton*>(button);
     QVERIFY(opener != nullptr);
     QTest::mouseClick(opener, Qt::LeftButton);
-    QTRY_VERIFY(closed);
+    QVERIFY(closed);  // the click came back from the dialog's exec()
     QCOMPARE(result, int(QDialog::Rejected));
     const kesto::joblist::JobRecord& after = jobs.job(0).record;
     QCOMPARE(after.trimStart, before.trimStart);

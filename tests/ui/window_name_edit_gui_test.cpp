@@ -6,6 +6,7 @@
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
 #include "joblist/output_name_editor.h"
+#include "support/event_wait.h"
 #include "support/temporary_home.h"
 #include "support/window_test_support.h"
 
@@ -68,9 +69,10 @@ void WindowNameEditTest::cleanup()
 
 std::unique_ptr<MainWindow> WindowNameEditTest::windowWithClip()
 {
+    // The name editor and the destination box act on focus changes, which need the window active.
     auto window = kesto::test::shownWindow();
-    if (!window)
-        return window;
+    if (!window || !QTest::qWaitForWindowActive(window.get(), kesto::test::kEventTimeoutMs))
+        return nullptr;
     window->controls().pathdir->setText(m_folder->path());
     if (!kesto::test::addFilesAndWait(*window, QStringList({m_media.path() + QStringLiteral("/clip.flv")})))
         return nullptr;
@@ -388,7 +390,7 @@ void WindowNameEditTest::startEndsTheEditFirst()
     QVERIFY(c.startButton->isEnabled());
     QTest::mouseClick(c.startButton, Qt::LeftButton);
     QVERIFY(!window->jobListController()->nameEditor().isEditing());
-    QTRY_COMPARE_WITH_TIMEOUT(jobs.job(0).status, QStringLiteral("100%"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(jobs.job(0).status, QStringLiteral("100%"), kesto::test::kEventTimeoutMs);
     QCOMPARE(jobs.job(0).destination, QStringLiteral("typed.mp3"));
     QCOMPARE(filesOnDisk(), QStringList{"typed.mp3"});
 }

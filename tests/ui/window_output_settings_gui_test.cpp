@@ -6,6 +6,7 @@
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
 #include "profiles/destination_controller.h"
+#include "support/event_wait.h"
 #include "support/temporary_home.h"
 #include "support/window_test_main.h"
 #include "support/window_test_support.h"
@@ -91,9 +92,10 @@ void WindowOutputSettingsTest::initTestCase()
 
 std::unique_ptr<MainWindow> WindowOutputSettingsTest::windowWithJobs(const QStringList& names)
 {
+    // The name editor and the destination box act on focus changes, which need the window active.
     auto window = kesto::test::shownWindow();
-    if (!window)
-        return window;
+    if (!window || !QTest::qWaitForWindowActive(window.get(), kesto::test::kEventTimeoutMs))
+        return nullptr;
     QComboBox* profiles = window->controls().profileBox;
     if (profiles->findText(QStringLiteral("Speech(*.ogg)")) < 0)
         profiles->addItem(QStringLiteral("Speech(*.ogg)"));
