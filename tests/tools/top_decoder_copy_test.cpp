@@ -525,10 +525,11 @@ TEST_F(TopDecoderCopy, DamagedFramesAndWrongCrcsAreNotCopied)
              return bytes;
          },
          {}, "128k", "the source has damaged frames"},
-        {"main data past the frame's end",
+        // The last frame: in the middle, the next frame's data would lie over it.
+        {"main data past the last frame's end",
          [&] {
              std::string bytes = plain;
-             setDataLengths(bytes, middle, 4095);
+             setDataLengths(bytes, frames.back(), 4095);
              return bytes;
          },
          {}, "128k", "the source has damaged frames"},
