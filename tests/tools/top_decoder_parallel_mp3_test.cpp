@@ -172,6 +172,8 @@ TEST(TopDecoderMp3Repacker, AJoinFitsWhereTheSecondEncodersFramesFindTheirReserv
     EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {&sparing}, Frames {&borrowing, &own}), true);
     EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {&sparing}, Frames {&borrowing}), std::nullopt) << "not sure yet";
     EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {}, Frames {&borrowing}), false);
+    // The first encoder's frames must fit too, whatever follows them.
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {&borrowing}, Frames {&sparing}), false);
 }
 
 // Frames of one format through the repacker, taken out as the encoder takes them (whatever is settled
@@ -385,6 +387,35 @@ TEST_F(TopDecoderParallelMp3, JoinedFramesKeepTheirMainDataInReach)
         EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
         EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
     }
+}
+
+// Noise that swells and falls five times a second, at the lowest MPEG-2 rates on eight encoders: one
+// join fits nowhere among the spares, as the new encoder's frames want more of the reservoir than the
+// joined stream has. That piece is encoded again without the reservoir, and the stream stays whole.
+TEST_F(TopDecoderParallelMp3, APieceThatJoinsNowhereIsEncodedAgainWithoutTheReservoir)
+{
+    const std::string source = file("swelling.wav");
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "anoisesrc=color=white:amplitude=0.5:duration=60:seed=1:sample_rate=48000",
+                                    "-af", "volume='if(lt(mod(t,0.37),0.185),0.05,1)':eval=frame", "-c:a", "pcm_s16le", source});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const std::vector<std::string> settings {"-ac", "1", "-ar", "24000", "-ab", "16k"};
+    const Encoded single = encode(source, file("single.mp3"), "1", settings);
+    const Encoded joined = encode(source, file("joined.mp3"), "8", settings);
+    ASSERT_TRUE(single.run.exitedWith(0)) << single.run.output;
+    ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
+    static const std::regex again(R"(\[mp3\] [1-9]\d* of \d+ pieces encoded without the bit reservoir)");
+    ASSERT_TRUE(std::regex_search(joined.run.output, again)) << joined.run.output;
+
+    const std::string bytes = readFile(file("joined.mp3"));
+    size_t end = 0;
+    const auto frames = kesto::test::mp3::walkFrames(bytes, &end);
+    EXPECT_EQ(end, bytes.size());
+    EXPECT_EQ(kesto::test::mp3::layoutFaults(bytes, frames), "");
+    EXPECT_EQ(infoHeaderCounts(file("joined.mp3")), infoHeaderCounts(file("single.mp3")));
+    EXPECT_EQ(joined.facts.frames(), single.facts.frames());
+    EXPECT_EQ(joined.facts.packetSizes, single.facts.packetSizes);
+    EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
+    EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
 }
 
 TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
