@@ -584,7 +584,7 @@ TEST_F(TopDecoderCopy, ALeadInLongerThanTheHeaderMarksIsNotCopied)
     for (size_t index = 1; index + 50 < frames.size(); ++index) {
         deepest = frames[index].begin > frames[deepest].begin ? index : deepest;
     }
-    ASSERT_GT(frames[deepest].begin, 6 * frames[deepest].areaBytes()) << "a lead-in of over 4 frames";
+    ASSERT_GT(frames[deepest].begin, 6 * frames[deepest].areaBytes()) << "a lead-in of over 6 frames, more than 4095 samples";
     ASSERT_GT(deepest, 24u) << "past the seek's preroll";
     const double start = (static_cast<double>(deepest - 1) + 1.5) * 1152 / 48000;  // the Info frame is no audio
 
