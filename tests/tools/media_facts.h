@@ -34,6 +34,7 @@ struct MediaFacts {
     int frameSize = 0;
     std::vector<int> packetSizes;
     std::vector<double> samples;  // decoded, interleaved, -1..1
+    int otherFormatFrames = 0;  // decoded frames of another rate or channel count than the first, left out
     std::map<std::string, std::string> tags;
 
     int64_t frames() const { return channels ? static_cast<int64_t>(samples.size()) / channels : 0; }
@@ -97,6 +98,11 @@ inline MediaFacts inspectMedia(const std::string& path)
     std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
     auto take = [&]() {
         while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            if (frame->ch_layout.nb_channels != facts.channels || frame->sample_rate != facts.sampleRate) {
+                ++facts.otherFormatFrames;
+                av_frame_unref(frame.get());
+                continue;
+            }
             if (!resampler) {
                 swr_alloc_set_opts2(&resampler, &frame->ch_layout, AV_SAMPLE_FMT_DBL, frame->sample_rate, &frame->ch_layout,
                                     static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);

@@ -3,12 +3,14 @@
 // of the single encoder's, decodes without an error, passes mp3val, and its joins cost no quality.
 #include "media_facts.h"
 #include "mp3_pieces.h"
+#include "mp3_stream.h"
 #include "mp3_repacker.h"
 #include "tool_process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <regex>
 
 using namespace kesto::test;
@@ -170,6 +172,92 @@ TEST(TopDecoderMp3Repacker, AJoinFitsWhereTheSecondEncodersFramesFindTheirReserv
     EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {&sparing}, Frames {&borrowing, &own}), true);
     EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {&sparing}, Frames {&borrowing}), std::nullopt) << "not sure yet";
     EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {}, Frames {&borrowing}), false);
+    // The first encoder's frames must fit too, whatever follows them.
+    EXPECT_EQ(Mp3Repacker::fitsJoined(start, Frames {&borrowing}, Frames {&sparing}), false);
+}
+
+// Frames of one format through the repacker, taken out as the encoder takes them (whatever is settled
+// after each frame), read back with a walk of their own: every back pointer within its bits, every
+// frame's data where it says, whole, and the bytes that were put in. Runs of tiny frames leave more
+// unused bytes than a back pointer reaches; runs of frames larger than their area then borrow them.
+TEST(TopDecoderMp3Repacker, RepackedFramesSayWhereTheirDataIs)
+{
+    using kesto::decoder::Mp3Repacker;
+    struct Format {
+        std::string what;
+        std::array<uint8_t, 4> header;
+    };
+    for (const Format& format : {Format {"MPEG-2, 22050 Hz, mono, 32 kbit/s", {0xFF, 0xF3, 0x40, 0xC0}},
+                                 Format {"MPEG-2, 24000 Hz, stereo, 160 kbit/s", {0xFF, 0xF3, 0xE4, 0x00}},
+                                 Format {"MPEG-1, 48000 Hz, mono, 32 kbit/s", {0xFF, 0xFB, 0x14, 0xC0}},
+                                 Format {"MPEG-1, 44100 Hz, stereo, 320 kbit/s", {0xFF, 0xFB, 0xE0, 0x00}}}) {
+        SCOPED_TRACE(format.what);
+        const auto header = kesto::decoder::parseMp3Header(format.header.data(), format.header.size());
+        ASSERT_TRUE(header);
+        const int area = header->areaBytes();
+        const int reach = header->mpeg1 ? 511 : 255;
+        // Each part2_3_length holds at most 4095 bits.
+        const int fields = (header->mpeg1 ? 2 : 1) * header->channels;
+        const int most = std::min(area + reach, fields * 511);
+
+        Mp3Repacker repacker;
+        std::string stream;
+        std::vector<std::vector<uint8_t>> data;
+        for (int index = 0; index < 400; ++index) {
+            const int phase = index / 24 % 3;
+            int bytes = phase == 0 ? 7 : phase == 1 ? most - index % 5 : area - index % 3;
+            kesto::decoder::Mp3Frame frame;
+            frame.header = *header;
+            while (true) {
+                frame.head.assign(static_cast<size_t>(header->headBytes()), 0);
+                std::copy(format.header.begin(), format.header.end(), frame.head.begin());
+                std::string side(frame.head.begin(), frame.head.end());
+                int left = bytes * 8;
+                for (const int field : kesto::test::mp3::detail::lengthFields(header->mpeg1, header->channels)) {
+                    kesto::test::mp3::detail::setBits(side, 4, field, 12, std::min(left, 4088));
+                    left -= std::min(left, 4088);
+                }
+                std::copy(side.begin(), side.end(), frame.head.begin());
+                frame.mainData.resize(static_cast<size_t>(bytes));
+                for (size_t at = 0; at < frame.mainData.size(); ++at) {
+                    frame.mainData[at] = static_cast<uint8_t>(index * 31 + static_cast<int>(at) * 7 + 1);
+                }
+                const kesto::decoder::Mp3Frame* one[] {&frame};
+                if (Mp3Repacker::fits(repacker.layout(), one) != false || bytes <= area) {
+                    break;
+                }
+                bytes -= 16;  // as the encoder would, with less reservoir than it hoped for
+            }
+            data.push_back(frame.mainData);
+            repacker.append(frame, static_cast<uint64_t>(index));
+            for (const auto& output : repacker.take(index == 399)) {
+                stream.append(output.bytes.begin(), output.bytes.end());
+            }
+        }
+
+        size_t end = 0;
+        const auto frames = kesto::test::mp3::walkFrames(stream, &end);
+        ASSERT_EQ(frames.size(), data.size());
+        EXPECT_EQ(end, stream.size());
+        EXPECT_EQ(kesto::test::mp3::layoutFaults(stream, frames), "");
+        int deepest = 0;
+        std::string areas;  // the frames' areas end to end
+        for (const auto& frame : frames) {
+            deepest = std::max(deepest, frame.begin);
+            areas += stream.substr(frame.offset + static_cast<size_t>(frame.headBytes()),
+                                   static_cast<size_t>(frame.areaBytes()));
+        }
+        EXPECT_EQ(deepest, reach) << "the unused bytes reach further back than a back pointer";
+        size_t areaStart = 0;
+        for (size_t index = 0; index < frames.size(); ++index) {
+            SCOPED_TRACE("frame " + std::to_string(index));
+            const auto start = static_cast<std::ptrdiff_t>(areaStart) - frames[index].begin;
+            ASSERT_GE(start, 0);
+            const std::string found = areas.substr(static_cast<size_t>(start), data[index].size());
+            ASSERT_EQ(std::vector<uint8_t>(found.begin(), found.end()), data[index]);
+            areaStart += static_cast<size_t>(frames[index].areaBytes());
+        }
+    }
 }
 
 // The pieces given to encoders that each take the next piece once their own is done, all encoding
@@ -255,6 +343,79 @@ TEST_F(TopDecoderParallelMp3, JoinedStreamHasTheSingleEncodersSamples)
         EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
         EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
     }
+}
+
+// Joins where the bit reservoir is at its deepest and its emptiest: bursts of noise and tones between
+// near-silent stretches, so that the encoders' reservoirs fill to the brim and drain. After a join the
+// repacked stream may hold more unused bytes than its encoder left, so the frames' data would lie
+// further back than a back pointer reaches: 255 bytes at MPEG-2 rates, 511 at MPEG-1. At the lowest
+// rates a frame's data is several times its area, at the highest a small part of it. Every frame's
+// data must still lie where its back pointer says, whole, after the previous frame's and in its own.
+TEST_F(TopDecoderParallelMp3, JoinedFramesKeepTheirMainDataInReach)
+{
+    const std::string source = file("gated.wav");
+    const ToolRun made = makeMedia(
+        {"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.4:duration=50:seed=11:sample_rate=48000", "-f", "lavfi",
+         "-i", "aevalsrc=0.2*sin(2*PI*523*t)|0.2*sin(2*PI*659*t):s=48000:d=50", "-filter_complex",
+         "[0]pan=stereo|c0=c0|c1=c0[n];[n][1]amix=inputs=2:normalize=0,volume='if(lt(mod(t,2.3),1.1),0.001,1)':eval=frame",
+         "-c:a", "pcm_s16le", source});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    struct Case {
+        int rate;
+        int channels;
+        std::string bitRate;
+    };
+    for (const Case& row : {Case {22050, 1, "32k"}, Case {24000, 2, "64k"}, Case {22050, 2, "160k"},
+                            Case {48000, 1, "32k"}, Case {44100, 2, "32k"}, Case {44100, 2, "320k"}}) {
+        SCOPED_TRACE(std::to_string(row.rate) + " Hz, " + std::to_string(row.channels) + " channels, " + row.bitRate);
+        const std::vector<std::string> settings {"-ac", std::to_string(row.channels), "-ar", std::to_string(row.rate),
+                                                 "-ab", row.bitRate};
+        const Encoded single = encode(source, file("single.mp3"), "1", settings);
+        const Encoded joined = encode(source, file("joined.mp3"), "3", settings);
+        ASSERT_TRUE(single.run.exitedWith(0)) << single.run.output;
+        ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
+
+        const std::string bytes = readFile(file("joined.mp3"));
+        size_t end = 0;
+        const auto frames = kesto::test::mp3::walkFrames(bytes, &end);
+        ASSERT_GT(frames.size(), 1000u) << "several pieces";
+        EXPECT_EQ(end, bytes.size());
+        EXPECT_EQ(kesto::test::mp3::layoutFaults(bytes, frames), "");
+        EXPECT_EQ(frames.size(), kesto::test::mp3::walkFrames(readFile(file("single.mp3"))).size());
+        EXPECT_EQ(joined.facts.frames(), single.facts.frames());
+        EXPECT_EQ(joined.facts.packetSizes, single.facts.packetSizes);
+        EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
+        EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
+    }
+}
+
+// Noise that swells and falls five times a second, at the lowest MPEG-2 rates on eight encoders: one
+// join fits nowhere among the spares, as the new encoder's frames want more of the reservoir than the
+// joined stream has. That piece is encoded again without the reservoir, and the stream stays whole.
+TEST_F(TopDecoderParallelMp3, APieceThatJoinsNowhereIsEncodedAgainWithoutTheReservoir)
+{
+    const std::string source = file("swelling.wav");
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "anoisesrc=color=white:amplitude=0.5:duration=60:seed=1:sample_rate=48000",
+                                    "-af", "volume='if(lt(mod(t,0.37),0.185),0.05,1)':eval=frame", "-c:a", "pcm_s16le", source});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const std::vector<std::string> settings {"-ac", "1", "-ar", "24000", "-ab", "16k"};
+    const Encoded single = encode(source, file("single.mp3"), "1", settings);
+    const Encoded joined = encode(source, file("joined.mp3"), "8", settings);
+    ASSERT_TRUE(single.run.exitedWith(0)) << single.run.output;
+    ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
+    static const std::regex again(R"(\[mp3\] [1-9]\d* of \d+ pieces encoded without the bit reservoir)");
+    ASSERT_TRUE(std::regex_search(joined.run.output, again)) << joined.run.output;
+
+    const std::string bytes = readFile(file("joined.mp3"));
+    size_t end = 0;
+    const auto frames = kesto::test::mp3::walkFrames(bytes, &end);
+    EXPECT_EQ(end, bytes.size());
+    EXPECT_EQ(kesto::test::mp3::layoutFaults(bytes, frames), "");
+    EXPECT_EQ(infoHeaderCounts(file("joined.mp3")), infoHeaderCounts(file("single.mp3")));
+    EXPECT_EQ(joined.facts.frames(), single.facts.frames());
+    EXPECT_EQ(joined.facts.packetSizes, single.facts.packetSizes);
+    EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
+    EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
 }
 
 TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
