@@ -11,6 +11,7 @@
 #include "preview/preview_controller.h"
 #include "preview/trim_dialog.h"
 #include "support/preview_fixtures.h"
+#include "support/x_cookie.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -75,6 +76,13 @@ public:
             *why = QStringLiteral("Xvfb and openbox are needed (scripts/setup.sh --test)");
             return false;
         }
+        // Only our clients get in: a program of another test that names one of these numbers is refused.
+        const QString authority = m_folder.filePath(QStringLiteral("authority"));
+        if (!m_folder.isValid() || !kesto::test::writeXCookie(authority)) {
+            *why = QStringLiteral("no X authority file could be written");
+            return false;
+        }
+        qputenv("XAUTHORITY", QFile::encodeName(authority));
         for (int number = 150; number < 250 && m_display.isEmpty(); ++number) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
                 || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
@@ -83,7 +91,8 @@ public:
             // -noreset: a server that resets as its first client leaves refuses the next one meanwhile.
             if (!m_server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"),
                                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                       QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                                       QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-auth"),
+                                       authority},
                                 kesto::platform::ChildStreams{}))
                 continue;
             QElapsedTimer waiting;
@@ -162,6 +171,7 @@ private:
             m_server.kill();
     }
 
+    QTemporaryDir m_folder;
     ChildProcess m_server;
     ChildProcess m_manager;
     QString m_display;

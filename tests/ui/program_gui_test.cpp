@@ -5,6 +5,7 @@
 #include "support/held_process.h"
 #include "support/temporary_home.h"
 #include "support/window_test_support.h"
+#include "support/x_cookie.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -141,7 +142,12 @@ public:
                 return false;
             }
         }
-        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        // Only our clients get in, and the server keeps going between them.
+        m_authority = m_folder.filePath(QStringLiteral("authority"));
+        if (!m_folder.isValid() || !kesto::test::writeXCookie(m_authority))
+            return false;
+        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-auth", m_authority, "-noreset", "-screen", "0",
+                                                "1280x1024x24", "-nolisten", "tcp"});
         if (!m_server.waitForStarted(30000))
             return false;
         QByteArray number;
@@ -176,6 +182,7 @@ public:
     {
         QProcessEnvironment result = base.isEmpty() ? QProcessEnvironment::systemEnvironment() : base;
         result.insert(QStringLiteral("DISPLAY"), m_display);
+        result.insert(QStringLiteral("XAUTHORITY"), m_authority);
         result.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         return result;
     }
@@ -245,6 +252,8 @@ public:
     }
 
 private:
+    QTemporaryDir m_folder;
+    QString m_authority;
     QProcess m_server;
     QProcess m_manager;
     QString m_display;
