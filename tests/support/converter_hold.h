@@ -6,6 +6,8 @@
 #include "engine/conversion_controller.h"
 #include "held_process.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QObject>
 #include <QTest>
 
@@ -32,11 +34,12 @@ public:
 
     pid_t pid() const { return m_held ? m_held->pid() : -1; }
 
-    // Waits for the converter to start, then lets it on in slices until done() holds.
+    // Waits for the converter to start, then lets it on in slices until done() holds. False as well
+    // when the converter has ended meanwhile: then it is no longer held mid-file.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000)
     {
         return QTest::qWaitFor([this] { return m_held != nullptr; }, timeoutMs) &&
-               m_held->runUntil(done, timeoutMs, [] { QTest::qWait(20); });
+               m_held->runUntil(done, timeoutMs, [] { QTest::qWait(20); }) && runs(m_held->pid());
     }
 
     void release()
@@ -46,6 +49,15 @@ public:
     }
 
 private:
+    static bool runs(pid_t pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+    }
+
     QMetaObject::Connection m_started;
     std::unique_ptr<HeldProcess> m_held;
 };

@@ -12,6 +12,7 @@
 #include "support/temporary_home.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -39,6 +41,9 @@ public Q_SLOTS:
 };
 
 namespace {
+
+// A bound on waiting for the stand-in's run, far above what a loaded machine needs.
+constexpr int kWaitMs = 60000;
 
 // Stands in for xdg-open, found first on PATH: records each file it is asked to open, one a line,
 // and exits with the status the test chooses (3: no viewer on the machine).
@@ -66,6 +71,31 @@ public:
         return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
     void clear() { QFile::remove(m_folder.filePath(QStringLiteral("opened"))); }
+    // True once no child of this process runs any more: a stand-in has written its line by then.
+    // The program forks xdg-open before it returns to its event loop, so a start that was to come
+    // is under way (the fork may not have become xdg-open yet, hence any child).
+    static bool allEnded()
+    {
+        return QTest::qWaitFor([] { return liveChildren() == 0; }, kWaitMs);
+    }
+
+private:
+    static int liveChildren()
+    {
+        int live = 0;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[0] != "Z" && fields[1].toLongLong() == ::getpid())
+                ++live;
+        }
+        return live;
+    }
+
+public:
 
 private:
     QTemporaryDir m_folder;
@@ -175,11 +205,12 @@ void AboutHelpTest::aboutBoxIsKeptAndBlocksTheWindow()
         QVERIFY(box->isModal());
         QCOMPARE(QApplication::activeModalWidget(), box);
         // A click on the main window's Help button, as the window system delivers it, does nothing
-        // while the box is open.
+        // while the box is open: Help would start xdg-open on the guide.
         const QWidget* help = m_window->controls().helpBtn;
         QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {},
                           help->mapTo(m_window.get(), help->rect().center()));
-        QVERIFY(m_urls.opened.isEmpty());
+        QVERIFY(FakeOpener::allEnded());
+        QVERIFY(m_opener.opened().isEmpty());
     });
     m_window->controls().aboutBtn->click();
     AboutDialog* second = nullptr;
@@ -220,7 +251,8 @@ void AboutHelpTest::helpButtonOpensTheShippedGuide()
     QVERIFY(file.readAll().contains("<title>KESTO FLV to MP3 Converter"));
 
     m_window->controls().helpBtn->click();
-    QTRY_COMPARE(m_opener.opened(), QStringList{guide});
+    QVERIFY(FakeOpener::allEnded());
+    QCOMPARE(m_opener.opened(), QStringList{guide});
 }
 
 void AboutHelpTest::helpLookup()
@@ -240,6 +272,7 @@ void AboutHelpTest::helpLookup()
     });
     kesto::ui::showHelp(m_window.get(), folder.path());
     QVERIFY(told);
+    QVERIFY(FakeOpener::allEnded());
     QVERIFY(m_opener.opened().isEmpty());
 
     // Several: the first the folder lists, whatever their names sort as.
@@ -250,7 +283,8 @@ void AboutHelpTest::helpLookup()
     const QString expected = firstHtmlByReaddir(folder.path());
     QVERIFY(!expected.isEmpty());
     kesto::ui::showHelp(m_window.get(), folder.path());
-    QTRY_COMPARE(m_opener.opened(), QStringList{folder.filePath(expected)});
+    QVERIFY(FakeOpener::allEnded());
+    QCOMPARE(m_opener.opened(), QStringList{folder.filePath(expected)});
 
     // Nothing on the machine opens HTML: the file's name in a plain message, not silence.
     m_opener.clear();
@@ -261,7 +295,7 @@ void AboutHelpTest::helpLookup()
         box->accept();
     });
     kesto::ui::showHelp(m_window.get(), folder.path());
-    QTRY_VERIFY(named);
+    QTRY_VERIFY_WITH_TIMEOUT(named, kWaitMs);
     QCOMPARE(m_opener.opened(), QStringList{folder.filePath(expected)});
 }
 

@@ -34,6 +34,9 @@ using kesto::ui::PowerGuard;
 
 namespace {
 
+// A bound on waiting for the private bus and logind's stand-in, far above what a loaded machine needs.
+constexpr int kWaitMs = 60000;
+
 PrivateLogind* g_logind = nullptr;
 QString g_media;  // folder of the generated sources
 
@@ -158,14 +161,14 @@ void PowerGuardTest::cleanupTestCase()
 void PowerGuardTest::cleanup()
 {
     m_window.reset();
-    QTRY_VERIFY(g_logind->inhibitors().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(g_logind->inhibitors().isEmpty(), kWaitMs);
 }
 
 void PowerGuardTest::addSource(const QString& path)
 {
     const int before = m_window->jobList().count();
     m_window->jobListController()->addFiles({path});
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().count(), before + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().count(), before + 1, kWaitMs);
 }
 
 void PowerGuardTest::runBatch()
@@ -184,7 +187,7 @@ void PowerGuardTest::blockLockIsHeldExactlyWhileAConversionRuns()
     kesto::test::ConverterHold hold(*m_window, 0);
     runBatch();
     QVERIFY(m_window->controls().startButton->isBusy());
-    QTRY_COMPARE(blockLocks().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(blockLocks().size(), 1, kWaitMs);
     const auto lock = blockLocks().first();
     QCOMPARE(lock.what, QStringLiteral("sleep:shutdown"));
     QCOMPARE(lock.why, QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Hiberate or Standby!"));
@@ -193,7 +196,7 @@ void PowerGuardTest::blockLockIsHeldExactlyWhileAConversionRuns()
 
     QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 120000);
     QVERIFY(m_window->controls().startButton->isEnabled());
-    QTRY_VERIFY(blockLocks().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(blockLocks().isEmpty(), kWaitMs);
     QVERIFY(m_window->isVisible());  // No Action
     QVERIFY2(g_logind->powerRequests().isEmpty(), qPrintable(g_logind->powerRequests().join(u',')));
 }
@@ -214,13 +217,14 @@ void PowerGuardTest::sleepWhileIdleStopsThePreview()
         c.stopBtn->setEnabled(true);
         QPointer<QTimer> watcher = kesto::test::onNextDialog<QMessageBox>([&](QMessageBox*) { boxShown = true; });
         g_logind->emitPrepareForSleep(true);
-        QTRY_COMPARE(c.TrackBar1->value(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 0, kWaitMs);
         QVERIFY(!c.stopBtn->isEnabled());
         // The delay lock was dropped once the preview stopped, and comes back on waking.
-        QTRY_VERIFY(g_logind->inhibitors(QStringLiteral("delay")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(g_logind->inhibitors(QStringLiteral("delay")).isEmpty(), kWaitMs);
         g_logind->emitPrepareForSleep(false);
-        QTRY_COMPARE(g_logind->inhibitors(QStringLiteral("delay")).size(), 1);
-        QTest::qWait(100);
+        QTRY_COMPARE_WITH_TIMEOUT(g_logind->inhibitors(QStringLiteral("delay")).size(), 1, kWaitMs);
+        // A box for the sleep would have been on screen before the program saw the waking: what a
+        // handler posts comes before the later signal, and the lock is taken back in its handler.
         kesto::test::stopWaiting(watcher);
         QVERIFY(!boxShown);
     }
@@ -231,7 +235,7 @@ void PowerGuardTest::forcedSleepDuringAConversionWarns()
     addSource(m_long);
     kesto::test::ConverterHold hold(*m_window, 0);
     runBatch();
-    QTRY_COMPARE(blockLocks().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(blockLocks().size(), 1, kWaitMs);
     m_window->showMinimized();
 
     SeenBox seen;
@@ -244,7 +248,7 @@ void PowerGuardTest::forcedSleepDuringAConversionWarns()
         box->accept();
     });
     g_logind->emitPrepareForSleep(true);
-    QTRY_VERIFY_WITH_TIMEOUT(seen.shown, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.shown, kWaitMs);
     QCOMPARE(seen.title, QStringLiteral("System Message"));
     QCOMPARE(seen.text, QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Hiberate or Standby!"));
     QCOMPARE(seen.icon, QMessageBox::Warning);
@@ -254,7 +258,7 @@ void PowerGuardTest::forcedSleepDuringAConversionWarns()
     QCOMPARE(blockLocks().size(), 1);
     hold.release();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 120000);
-    QTRY_VERIFY(blockLocks().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(blockLocks().isEmpty(), kWaitMs);
 }
 
 void PowerGuardTest::endOfSession()
@@ -267,7 +271,7 @@ void PowerGuardTest::endOfSession()
     addSource(m_long);
     kesto::test::ConverterHold hold(*m_window, 0);
     runBatch();
-    QTRY_COMPARE(blockLocks().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(blockLocks().size(), 1, kWaitMs);
     QVERIFY(!m_guard->allowEndOfSession(false));  // no one to ask: refused
 
     // Asked as the close button asks, with the same answers.
@@ -288,7 +292,7 @@ void PowerGuardTest::endOfSession()
     }
     QCOMPARE(m_window->jobList().job(0).status, QStringLiteral("ready"));
     QVERIFY(!m_window->controls().startButton->isBusy());
-    QTRY_VERIFY(blockLocks().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(blockLocks().isEmpty(), kWaitMs);
 }
 
 void PowerGuardTest::afterDoneActions_data()
@@ -328,29 +332,30 @@ void PowerGuardTest::afterDoneActions()
     const auto stop = qScopeGuard([&] { kesto::test::stopWaiting(boxWatcher); });
 
     runBatch();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 60000);
-    QTRY_VERIFY(m_window->controls().startButton->isEnabled() || watcher.hidden);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->controls().startButton->isEnabled() || watcher.hidden, kWaitMs);
 
     if (request.isEmpty()) {
         QVERIFY(m_window->isVisible());
         QVERIFY(m_window->controls().startButton->isEnabled());
         QVERIFY(g_logind->powerRequests().isEmpty());
         if (index == 1) {
-            QTRY_COMPARE(m_urls.opened.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(m_urls.opened.size(), 1, kWaitMs);
             QVERIFY(m_urls.opened.first().isLocalFile());
             QVERIFY(QFileInfo(m_urls.opened.first().toLocalFile()).isDir());
         }
         return;
     }
-    QTRY_VERIFY(watcher.hidden);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.hidden, kWaitMs);
     QVERIFY(watcher.callsWhenHidden.isEmpty());  // the window went first
-    QTRY_COMPARE(g_logind->powerRequests(), QStringList{request});
+    QTRY_COMPARE_WITH_TIMEOUT(g_logind->powerRequests(), QStringList{request}, kWaitMs);
     QCOMPARE(g_logind->powerRequestCalls().first().arguments, QVariantList{false});  // never asks for a password
     if (message.isEmpty()) {
-        QTest::qWait(200);
+        // The request and the message after a refusal come in one step of the program, which is
+        // over once logind has the request: the test runs on the program's thread.
         QVERIFY(!seen.shown);
     } else {
-        QTRY_VERIFY(seen.shown);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.shown, kWaitMs);
         QCOMPARE(seen.text, message);
         QVERIFY(!seen.windowVisible);
     }
@@ -360,16 +365,16 @@ void PowerGuardTest::turnOffAfterABatchWithNothingLeftToDo()
 {
     addSource(m_short);
     runBatch();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 60000);
-    QTRY_VERIFY(m_window->controls().startButton->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->controls().startButton->isEnabled(), kWaitMs);
     QVERIFY(g_logind->powerRequests().isEmpty());
 
     m_window->controls().afterDoneBox->setCurrentIndex(2);
     HideWatcher watcher(m_window.get());
     runBatch();
-    QTRY_VERIFY(watcher.hidden);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.hidden, kWaitMs);
     QVERIFY(watcher.callsWhenHidden.isEmpty());
-    QTRY_COMPARE(g_logind->powerRequests(), QStringList{QStringLiteral("PowerOff")});
+    QTRY_COMPARE_WITH_TIMEOUT(g_logind->powerRequests(), QStringList{QStringLiteral("PowerOff")}, kWaitMs);
 }
 
 int main(int argc, char* argv[])

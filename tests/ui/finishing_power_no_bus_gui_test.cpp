@@ -75,7 +75,7 @@ void PowerWithoutBusTest::afterDoneRequestsFailQuietlyOrWithTheirMessage()
     guard->runAfterDoneAction(index);
     QVERIFY(!window.isVisible());
     if (message.isEmpty()) {
-        QTest::qWait(100);
+        // The request fails at once without a bus, and a message would be shown before the action returns.
         kesto::test::stopWaiting(watcher);
         QVERIFY(shown.isEmpty());
     } else {

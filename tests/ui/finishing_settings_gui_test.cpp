@@ -713,7 +713,7 @@ void SettingsDialogTest::bitRateOutsideTheListEndsWithConversionError()
         button(dialog, "okBtn")->click();
     });
     clickSettings();
-    QTRY_VERIFY(report.shown);
+    QTRY_VERIFY_WITH_TIMEOUT(report.shown, 60000);
     QCOMPARE(reported.count(), 1);
     QCOMPARE(record(0).bitRateText(), QString());
     QCOMPARE(record(1).bitRateText(), QString());

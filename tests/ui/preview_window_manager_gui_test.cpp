@@ -11,6 +11,7 @@
 #include "preview/preview_controller.h"
 #include "preview/trim_dialog.h"
 #include "support/preview_fixtures.h"
+#include "support/x_cookie.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,9 @@ using kesto::ui::MainWindow;
 
 namespace {
 
+// A press gives the player about two seconds to show its window; a loaded machine may need several.
+constexpr int kPresses = 30;
+
 bool isInside(X11Windows& windows, X11Windows::WindowId window, X11Windows::WindowId ancestor)
 {
     for (X11Windows::WindowId at = windows.parentOf(window); at != 0; at = windows.parentOf(at)) {
@@ -43,6 +48,21 @@ bool isInside(X11Windows& windows, X11Windows::WindowId window, X11Windows::Wind
             return true;
     }
     return false;
+}
+
+// Waits until the window manager has handled what the X server gave it so far: it handles new
+// windows in turn, so a window of ours mapped now is framed only after any window mapped before it
+// has been dealt with. False when the marker is not framed within a minute.
+bool windowManagerCaughtUp(const X11Windows& windows)
+{
+    QWidget marker(nullptr, Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    marker.setAttribute(Qt::WA_ShowWithoutActivating);
+    marker.setWindowTitle(QStringLiteral("window manager marker"));
+    marker.resize(16, 16);
+    marker.show();
+    const auto id = static_cast<X11Windows::WindowId>(marker.winId());
+    // Framed: its parent is the manager's frame, no longer the root window (which has no parent).
+    return QTest::qWaitFor([&] { return windows.parentOf(windows.parentOf(id)) != 0; }, 60000);
 }
 
 // An X server and openbox of our own, so that no other test runs under the window manager.
@@ -56,6 +76,13 @@ public:
             *why = QStringLiteral("Xvfb and openbox are needed (scripts/setup.sh --test)");
             return false;
         }
+        // Only our clients get in: a program of another test that names one of these numbers is refused.
+        const QString authority = m_folder.filePath(QStringLiteral("authority"));
+        if (!m_folder.isValid() || !kesto::test::writeXCookie(authority)) {
+            *why = QStringLiteral("no X authority file could be written");
+            return false;
+        }
+        qputenv("XAUTHORITY", QFile::encodeName(authority));
         for (int number = 150; number < 250 && m_display.isEmpty(); ++number) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
                 || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
@@ -64,10 +91,13 @@ public:
             // -noreset: a server that resets as its first client leaves refuses the next one meanwhile.
             if (!m_server.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"),
                                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                       QStringLiteral("tcp"), QStringLiteral("-noreset")},
+                                       QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-auth"),
+                                       authority},
                                 kesto::platform::ChildStreams{}))
                 continue;
-            for (int wait = 0; wait < 100 && m_server.isRunning(); ++wait) {
+            QElapsedTimer waiting;
+            waiting.start();
+            while (!waiting.hasExpired(60000) && m_server.isRunning()) {
                 // The socket may be another server's that took the number first: ours holds the lock.
                 // The socket is there before the server takes clients: wait until a client gets in.
                 if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) && holdsLock(number)
@@ -94,14 +124,14 @@ public:
         // take its time; a manager or server that has ended will not.
         QElapsedTimer clock;
         clock.start();
-        while (!clock.hasExpired(30000)) {
+        while (!clock.hasExpired(60000)) {
             if (!m_manager.isRunning() || !m_server.isRunning()) {
                 *why = QStringLiteral("openbox or the X server ended before openbox took over the screen");
                 return false;
             }
             QProcess xprop;
             xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            xprop.waitForFinished(2000);
+            xprop.waitForFinished(30000);
             if (xprop.readAllStandardOutput().contains("window id"))
                 return true;
             QThread::msleep(50);
@@ -129,7 +159,7 @@ private:
         QProcess xprop;
         xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), display, QStringLiteral("-root"),
                                               QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-        return xprop.waitForFinished(2000) && xprop.exitStatus() == QProcess::NormalExit && xprop.exitCode() == 0;
+        return xprop.waitForFinished(30000) && xprop.exitStatus() == QProcess::NormalExit && xprop.exitCode() == 0;
     }
 
     void stopServer()
@@ -137,10 +167,11 @@ private:
         // Asked politely, the server removes its socket and lock file.
         if (m_server.hasChild())
             ::kill(m_server.pid(), SIGTERM);
-        if (!m_server.waitForExit(5000))
+        if (!m_server.waitForExit(30000))
             m_server.kill();
     }
 
+    QTemporaryDir m_folder;
     ChildProcess m_server;
     ChildProcess m_manager;
     QString m_display;
@@ -179,7 +210,7 @@ void PreviewWindowManagerTest::initTestCase()
 void PreviewWindowManagerTest::cleanup()
 {
     m_window.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 60000);
 }
 
 void PreviewWindowManagerTest::showWindowWithJob()
@@ -203,12 +234,13 @@ void PreviewWindowManagerTest::mainWindowPlayerIsEmbeddedUnderAWindowManager()
     X11Windows windows;
     // Several starts in a row: the race with the manager is a matter of timing.
     for (int round = 0; round < 3; ++round) {
-        QVERIFY2(pressUntil([&] { preview.previewBtnClick(); }, [&] { return preview.hasPlayerWindow(); }),
+        QVERIFY2(pressUntil([&] { preview.previewBtnClick(); }, [&] { return preview.hasPlayerWindow(); },
+                            kPresses),
                  qPrintable(QStringLiteral("round %1").arg(round)));
         const auto window = preview.player().playerWindow();
         QCOMPARE(windows.pidOf(window), preview.player().playerPid());
-        // Still inside the panel a moment later, after the manager has seen the window.
-        QTest::qWait(400);
+        // Still inside the panel once the manager has seen the window.
+        QVERIFY(windowManagerCaughtUp(windows));
         QCOMPARE(windows.parentOf(window),
                  static_cast<X11Windows::WindowId>(m_window->controls().playpanel->winId()));
         QVERIFY(isInside(windows, window, static_cast<X11Windows::WindowId>(m_window->winId())));
@@ -219,7 +251,7 @@ void PreviewWindowManagerTest::mainWindowPlayerIsEmbeddedUnderAWindowManager()
         preview.previewBtnClick();
         QCOMPARE(childPlayers(), QList<pid_t>{preview.player().playerPid()});
         preview.stopBtnClick();
-        QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 60000);
     }
 }
 
@@ -230,15 +262,16 @@ void PreviewWindowManagerTest::trimDialogPlayerIsEmbeddedUnderAWindowManager()
     dialog->setJob(m_video, QStringLiteral("00:00:06"), QStringLiteral("00:00:00"), QStringLiteral("00:00:06"));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QVERIFY(pressUntil([dialog] { dialog->playBtnClick(); }, [dialog] { return dialog->player().hasPlayerWindow(); }));
-    QTest::qWait(400);
+    QVERIFY(pressUntil([dialog] { dialog->playBtnClick(); }, [dialog] { return dialog->player().hasPlayerWindow(); },
+                       kPresses));
     X11Windows windows;
+    QVERIFY(windowManagerCaughtUp(windows));
     const auto window = dialog->player().playerWindow();
     QCOMPARE(windows.parentOf(window),
              static_cast<X11Windows::WindowId>(dialog->findChild<QWidget*>(QStringLiteral("playpanel"))->winId()));
     QCOMPARE(windows.geometryOf(window), QRect(0, 0, 259, 194));
     dialog->reject();
-    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), 60000);
 }
 
 int main(int argc, char* argv[])

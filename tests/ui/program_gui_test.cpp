@@ -5,6 +5,7 @@
 #include "support/held_process.h"
 #include "support/temporary_home.h"
 #include "support/window_test_support.h"
+#include "support/x_cookie.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,6 +21,8 @@
 #include <memory>
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -31,8 +34,9 @@ const QString kTitle = QStringLiteral("KESTO FLV to MP3 Converter");
 const QStringList kStartButton = {QStringLiteral("697"), QStringLiteral("501")};
 const QStringList kCloseButton = {QStringLiteral("771"), QStringLiteral("18")};
 
-// The running children of a process whose executable is named name.
-QList<pid_t> childrenOf(qint64 parent, const QString& name)
+// The children of a process whose executable is named name: the running ones, or with
+// unreaped also those that have ended and wait for their parent to reap them.
+QList<pid_t> childrenOf(qint64 parent, const QString& name, bool unreaped = false)
 {
     QList<pid_t> found;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -47,19 +51,38 @@ QList<pid_t> childrenOf(qint64 parent, const QString& name)
         const qsizetype close = text.lastIndexOf(')');
         const QList<QByteArray> fields = text.mid(close + 2).split(' ');
         const QByteArray comm = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
-        if (fields.size() > 1 && fields[0] != "Z" && fields[1].toLongLong() == parent && comm == name.toUtf8())
+        if (fields.size() > 1 && (unreaped || fields[0] != "Z") && fields[1].toLongLong() == parent &&
+            comm == name.toUtf8())
             found << pid;
     }
     return found;
 }
 
-bool isAlive(pid_t pid)
+// The state letter of a process ("R", "S", "T" stopped, "Z" ended but not reaped), "" when it is gone.
+QByteArray stateOf(pid_t pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
+        return {};
     const QByteArray text = stat.readAll();
-    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+    return text.mid(text.lastIndexOf(')') + 2, 1);
+}
+
+bool isAlive(pid_t pid)
+{
+    const QByteArray state = stateOf(pid);
+    return !state.isEmpty() && state != "Z";
+}
+
+// Whether parent has reaped its child pid (or never had it).
+bool isReaped(pid_t pid, qint64 parent)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() < 2 || fields[1].toLongLong() != parent;
 }
 
 QStringList partFiles(const QString& folder)
@@ -67,12 +90,26 @@ QStringList partFiles(const QString& folder)
     return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
 }
 
-// Holds the topDecoder that parent starts from its start and lets it on until folder holds its
-// unfinished output; null when that does not come within 30 s. A tool that ends first (a probe) is
-// let go, and the next one held.
+// Whether process pid has an unfinished output (a .part file) in folder open.
+bool writesPartFileIn(pid_t pid, const QString& folder)
+{
+    const QString inFolder = QFileInfo(folder).canonicalFilePath() + u'/';
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& descriptor : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(descriptors.filePath(descriptor));
+        if (target.startsWith(inFolder) && target.endsWith(QStringLiteral(".part")))
+            return true;
+    }
+    return false;
+}
+
+// Holds the topDecoder that parent starts from its start and lets it on until it has its
+// unfinished output in folder open; null when that does not come within 60 s. A tool that ends
+// first (a probe) is let go, and the next one held. Only the held tool's own output counts: a
+// probe may end just as it is caught, and the converter that follows it, not held, then writes.
 std::unique_ptr<kesto::test::HeldProcess> holdToolUntilWriting(qint64 parent, const QString& folder)
 {
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
         QList<pid_t> tools;
         const auto started = [&] {
@@ -82,8 +119,13 @@ std::unique_ptr<kesto::test::HeldProcess> holdToolUntilWriting(qint64 parent, co
         if (!QTest::qWaitFor(started, static_cast<int>(deadline.remainingTime())))
             break;
         auto held = std::make_unique<kesto::test::HeldProcess>(tools.first());
-        const auto writing = [&] { return !partFiles(folder).isEmpty(); };
-        if (held->runUntil(writing, static_cast<int>(deadline.remainingTime()), [] { QTest::qWait(20); }))
+        const pid_t pid = held->pid();
+        const auto writing = [&] { return writesPartFileIn(pid, folder); };
+        if (!held->runUntil(writing, static_cast<int>(deadline.remainingTime()), [] { QTest::qWait(20); }))
+            continue;
+        // The last slice ended with a SIGSTOP: the tool is held once the kernel has stopped it.
+        const auto stopped = [&] { return stateOf(pid) == "T" || !writing(); };
+        if (QTest::qWaitFor(stopped, static_cast<int>(deadline.remainingTime())) && stateOf(pid) == "T")
             return held;
     }
     return nullptr;
@@ -100,11 +142,16 @@ public:
                 return false;
             }
         }
-        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!m_server.waitForStarted(5000))
+        // Only our clients get in, and the server keeps going between them.
+        m_authority = m_folder.filePath(QStringLiteral("authority"));
+        if (!m_folder.isValid() || !kesto::test::writeXCookie(m_authority))
+            return false;
+        m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-auth", m_authority, "-noreset", "-screen", "0",
+                                                "1280x1024x24", "-nolisten", "tcp"});
+        if (!m_server.waitForStarted(30000))
             return false;
         QByteArray number;
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(60000);
         while (!number.contains('\n') && !deadline.hasExpired()) {
             m_server.waitForReadyRead(100);
             number += m_server.readAllStandardOutput();
@@ -114,7 +161,7 @@ public:
         m_display = u':' + QString::fromLatin1(number.trimmed());
         m_manager.setProcessEnvironment(environment({}));
         m_manager.start(QStringLiteral("openbox"), {"--sm-disable"});
-        return m_manager.waitForStarted(5000) &&
+        return m_manager.waitForStarted(30000) &&
                waitUntil([this] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); });
     }
 
@@ -122,9 +169,9 @@ public:
     {
         for (QProcess* process : {&m_manager, &m_server}) {
             process->terminate();
-            if (!process->waitForFinished(3000))
+            if (!process->waitForFinished(30000))
                 process->kill();
-            process->waitForFinished(3000);
+            process->waitForFinished(30000);
         }
     }
 
@@ -135,6 +182,7 @@ public:
     {
         QProcessEnvironment result = base.isEmpty() ? QProcessEnvironment::systemEnvironment() : base;
         result.insert(QStringLiteral("DISPLAY"), m_display);
+        result.insert(QStringLiteral("XAUTHORITY"), m_authority);
         result.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         return result;
     }
@@ -144,12 +192,12 @@ public:
         QProcess process;
         process.setProcessEnvironment(environment({}));
         process.start(QString::fromLatin1(tool), arguments);
-        process.waitForFinished(10000);
+        process.waitForFinished(60000);
         return QString::fromLocal8Bit(process.readAllStandardOutput());
     }
 
     template <typename Condition>
-    static bool waitUntil(Condition condition, int milliseconds = 15000)
+    static bool waitUntil(Condition condition, int milliseconds = 60000)
     {
         const QDeadlineTimer deadline(milliseconds);
         while (!condition()) {
@@ -204,6 +252,8 @@ public:
     }
 
 private:
+    QTemporaryDir m_folder;
+    QString m_authority;
     QProcess m_server;
     QProcess m_manager;
     QString m_display;
@@ -237,6 +287,33 @@ private:
     // Holds the converter of the first instance from its start (m_held) and lets it on until its
     // output is being written; the converters the instance has started, none when that failed.
     QList<pid_t> holdConverterUntilWriting();
+    // Each probe of an instance writes the same small file in the instance's probe folder.
+    QStringList probeOutputs() const
+    {
+        QStringList found;
+        const QDir runtime(m_home->runtimeFolder());
+        for (const QString& folder : runtime.entryList({QStringLiteral("kesto-converter-*")}, QDir::Dirs)) {
+            const QString output = runtime.filePath(folder + QStringLiteral("/inadd.wav"));
+            if (QFileInfo::exists(output))
+                found << output;
+        }
+        return found;
+    }
+    void forgetProbes() const
+    {
+        for (const QString& output : probeOutputs())
+            QFile::remove(output);
+    }
+    // Waits until the first instance has probed a file since forgetProbes(): its probe has written
+    // and the instance has reaped it. It adds the job in the step that reaps the probe, so a click
+    // sent after this finds the job in the list.
+    bool waitForProbe() const
+    {
+        return PrivateDesktop::waitUntil([this] {
+            return !probeOutputs().isEmpty() &&
+                   childrenOf(m_first.processId(), QStringLiteral("topDecoder"), true).isEmpty();
+        });
+    }
     QString media(const QString& name) const { return m_media.path() + u'/' + name; }
     QString destination() const { return m_home->home() + QStringLiteral("/KESTO"); }
     QString socketPath() const
@@ -274,6 +351,11 @@ void ProgramProcessTest::initTestCase()
     QVERIFY(kesto::test::makeFlashVideo(media("one.flv"), 4.0, 330));
     QVERIFY(kesto::test::makeFlashVideo(media("three.flv"), 3.0, 550));
     QVERIFY(kesto::test::makeFlashVideo(media("twenty.flv"), 1200.0, 220));
+    // The tools of an instance that is killed come to this process, as on a desktop they come to
+    // the session's service manager. Left to init, a held tool's process group would be orphaned
+    // with a stopped member, and the kernel would hang it up (SIGHUP, SIGCONT): it would end by
+    // itself, not by what the next instance does.
+    QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
 }
 
 void ProgramProcessTest::cleanup()
@@ -281,9 +363,9 @@ void ProgramProcessTest::cleanup()
     m_held.reset();
     if (m_first.state() != QProcess::NotRunning) {
         m_first.terminate();  // ends its tools as well
-        if (!m_first.waitForFinished(10000))
+        if (!m_first.waitForFinished(60000))
             m_first.kill();
-        m_first.waitForFinished(5000);
+        m_first.waitForFinished(30000);
     }
 }
 
@@ -294,7 +376,7 @@ QString ProgramProcessTest::startFirst(QProcess& process, const QStringList& fil
     process.setProcessEnvironment(desktop->environment(m_home->environment()));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(m_program, files);
-    if (!process.waitForStarted(5000))
+    if (!process.waitForStarted(30000))
         return {};
     QStringList windows;
     PrivateDesktop::waitUntil([&] {
@@ -312,7 +394,7 @@ int ProgramProcessTest::startSecond(const QStringList& files, const PrivateDeskt
     second.setProcessEnvironment(desktop->environment(m_home->environment()));
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     second.start(m_program, files);
-    if (!second.waitForFinished(20000)) {
+    if (!second.waitForFinished(60000)) {
         second.kill();
         second.waitForFinished();
         return -1;
@@ -322,11 +404,10 @@ int ProgramProcessTest::startSecond(const QStringList& files, const PrivateDeskt
 
 QList<pid_t> ProgramProcessTest::startConvertingTheLongSource()
 {
+    forgetProbes();
     const QString window = startFirst(m_first, {media("twenty.flv")});
-    if (window.isEmpty()) {
+    if (window.isEmpty() || !waitForProbe())
         return {};
-    }
-    QTest::qWait(2000);  // the probe
     click(window, kStartButton);
     return holdConverterUntilWriting();
 }
@@ -362,7 +443,7 @@ void ProgramProcessTest::closeButtonEndsTheProgramNormally()
 
     // The close button sits at the top right corner of the window.
     m_desktop->run("xdotool", {"mousemove", "--window", window, "771", "18", "click", "1"});
-    QVERIFY(m_first.waitForFinished(15000));
+    QVERIFY(m_first.waitForFinished(60000));
     QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_first.exitCode(), 0);
     // It ended normally, not by a signal: its lock and socket are gone.
@@ -374,7 +455,7 @@ void ProgramProcessTest::crashedFirstDoesNotBlockTheNextStart()
 {
     QVERIFY(!startFirst(m_first).isEmpty());
     m_first.kill();
-    QVERIFY(m_first.waitForFinished(5000));
+    QVERIFY(m_first.waitForFinished(30000));
     const QString socket = socketPath();
     QVERIFY(QFileInfo::exists(socket));
     QVERIFY(PrivateDesktop::waitUntil([&] { return m_desktop->windowsTitled(kTitle).isEmpty(); }));
@@ -399,24 +480,31 @@ void ProgramProcessTest::backgroundDragsTheWindow()
     for (const auto& grab : grabs) {
         const QPoint before = m_desktop->position(window);
         m_desktop->drag(window, grab.x, grab.y, 50, 40, grab.moveFirst);
-        QVERIFY2(PrivateDesktop::waitUntil([&] { return m_desktop->position(window) == before + QPoint(50, 40); }, 3000),
+        QVERIFY2(PrivateDesktop::waitUntil([&] { return m_desktop->position(window) == before + QPoint(50, 40); }),
                  qPrintable(QStringLiteral("from (%1,%2) to (%3,%4)")
                                 .arg(before.x())
                                 .arg(before.y())
                                 .arg(m_desktop->position(window).x())
                                 .arg(m_desktop->position(window).y())));
     }
-    // A press on a control does not move the window.
+    // A press on a control does not move the window: once a drag on the background that follows it
+    // has moved the window, the window has moved by that drag alone.
     const QPoint before = m_desktop->position(window);
     m_desktop->drag(window, 200, 200, 50, 40, true);  // on the list panel
-    QTest::qWait(300);
-    QCOMPARE(m_desktop->position(window), before);
+    m_desktop->drag(window, 300, 400, 30, 20, true);
+    QVERIFY2(PrivateDesktop::waitUntil([&] { return m_desktop->position(window) == before + QPoint(30, 20); }),
+             qPrintable(QStringLiteral("moved by (%1,%2)")
+                            .arg(m_desktop->position(window).x() - before.x())
+                            .arg(m_desktop->position(window).y() - before.y())));
 }
 
 void ProgramProcessTest::openWithAddsFilesAndHandsLaterOnesToTheRunningWindow()
 {
+    forgetProbes();
     const QString window = startFirst(m_first, {media("one.flv")});
     QVERIFY(!window.isEmpty());
+    QVERIFY(waitForProbe());
+    forgetProbes();
     QVERIFY(!m_desktop->run("xdotool", {"windowminimize", window}).contains(QStringLiteral("error")));
     QVERIFY(PrivateDesktop::waitUntil([&] { return m_desktop->windowState(window) == QStringLiteral("Iconic"); }));
     // A later start with a file (a file manager's "Open with") hands it over and brings the window back.
@@ -425,7 +513,7 @@ void ProgramProcessTest::openWithAddsFilesAndHandsLaterOnesToTheRunningWindow()
     QCOMPARE(m_desktop->windowsTitled(kTitle), QStringList{window});
 
     // Both files are jobs: Start converts them.
-    QTest::qWait(2000);  // the probes
+    QVERIFY(waitForProbe());
     click(window, kStartButton);
     QVERIFY(PrivateDesktop::waitUntil(
         [&] {
@@ -445,7 +533,7 @@ void ProgramProcessTest::signalEndsTheProgramThroughItsTeardown()
     QCOMPARE(tools.size(), 1);
 
     ::kill(static_cast<pid_t>(m_first.processId()), SIGTERM);
-    QVERIFY(m_first.waitForFinished(15000));
+    QVERIFY(m_first.waitForFinished(60000));
     QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_first.exitCode(), 0);
     QVERIFY(!isAlive(tools.first()));
@@ -479,9 +567,10 @@ void ProgramProcessTest::stopAndWindowManagerCloseLeaveNothingAndSpareOthersTool
     QVERIFY(terminalTool);
     const QList<pid_t> others = {terminalTool->pid(), handTool->pid()};
 
+    forgetProbes();
     const QString window = startFirst(m_first, {media("twenty.flv")});
     QVERIFY(!window.isEmpty());
-    QTest::qWait(2000);
+    QVERIFY(waitForProbe());
     for (const bool stop : {true, false}) {
         click(window, kStartButton);
         const QList<pid_t> own = holdConverterUntilWriting();
@@ -502,12 +591,13 @@ void ProgramProcessTest::stopAndWindowManagerCloseLeaveNothingAndSpareOthersTool
         QVERIFY(isAlive(own.first()));  // the question waits for its answer
         m_desktop->run("xdotool", {"windowactivate", "--sync", question});
         m_desktop->run("xdotool", {"key", "--clearmodifiers", "alt+y"});
-        QVERIFY(PrivateDesktop::waitUntil([&] { return !isAlive(own.first()); }, 10000));
+        QVERIFY(PrivateDesktop::waitUntil([&] { return !isAlive(own.first()); }));
         QCOMPARE(partFiles(destination()), QStringList());
         QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
-        QTest::qWait(500);  // the batch sees the end at its next tick
+        // The batch is over in the step that reaps the converter, so the next Start starts again.
+        QVERIFY(PrivateDesktop::waitUntil([&] { return isReaped(own.first(), m_first.processId()); }));
     }
-    QVERIFY(m_first.state() == QProcess::NotRunning || m_first.waitForFinished(15000));
+    QVERIFY(m_first.state() == QProcess::NotRunning || m_first.waitForFinished(60000));
     QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_first.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
@@ -542,7 +632,7 @@ void ProgramProcessTest::eachDisplayHasAnInstanceOfItsOwn()
     QCOMPARE(m_desktop->windowsTitled(kTitle), QStringList{window});
 
     ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForFinished(60000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(m_first.state(), QProcess::Running);
 }
@@ -553,11 +643,14 @@ void ProgramProcessTest::toolsOfACrashedInstanceAreEndedByTheNextStart()
     const QList<pid_t> tools = startConvertingTheLongSource();
     QCOMPARE(tools.size(), 1);
     m_first.kill();  // a crash: no teardown
-    QVERIFY(m_first.waitForFinished(5000));
-    QVERIFY(isAlive(tools.first()));
+    QVERIFY(m_first.waitForFinished(30000));
+    // The tool now is this process's child, still held, and nothing asked it to end.
+    QVERIFY(PrivateDesktop::waitUntil([&] { return !isReaped(tools.first(), QCoreApplication::applicationPid()); }));
+    QCOMPARE(stateOf(tools.first()), QByteArray("T"));
 
     QVERIFY(!startFirst(m_first).isEmpty());
-    QVERIFY(PrivateDesktop::waitUntil([&] { return !isAlive(tools.first()); }, 10000));
+    QVERIFY(PrivateDesktop::waitUntil([&] { return !isAlive(tools.first()); }));
+    ::waitpid(tools.first(), nullptr, 0);
     QCOMPARE(partFiles(destination()), QStringList());
     QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
 }
