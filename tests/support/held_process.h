@@ -5,7 +5,7 @@
 // conversion running: with an encoder on each of many processors, twenty minutes of audio take a
 // fraction of a second. A held process is stopped (SIGSTOP); the test lets it on in short slices
 // until it shows what the test waits for, and it runs on for good the moment it is asked to end (a
-// SIGTERM or SIGINT waiting for it), so the request always finds it mid-file, or when the hold is
+// SIGTERM, SIGINT or SIGHUP waiting for it), so the request always finds it mid-file, or when the hold is
 // let go.
 
 #include <sys/types.h>
@@ -22,14 +22,15 @@
 
 namespace kesto::test {
 
-// True once a SIGTERM or SIGINT waits for the process, or when it is gone. Of a stopped process that
+// True once a SIGTERM, SIGINT or SIGHUP waits for the process, or when it is gone. Of a stopped process that
 // handles these signals, it tells at once whether anyone asked it to end: the request waits there.
 inline bool endRequestPending(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     if (!status)
         return true;
-    const uint64_t ending = (uint64_t{1} << (SIGTERM - 1)) | (uint64_t{1} << (SIGINT - 1));
+    const uint64_t ending =
+        (uint64_t {1} << (SIGTERM - 1)) | (uint64_t {1} << (SIGINT - 1)) | (uint64_t {1} << (SIGHUP - 1));
     std::string line;
     while (std::getline(status, line)) {
         if (line.starts_with("State:") && line.find("zombie") != std::string::npos)
@@ -62,6 +63,9 @@ public:
         m_watcher = std::thread([this] {
             while (!m_over.load() && !askedToEnd())
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // A process that is gone and reaped is not signalled: its pid may be another's by now.
+            if (processStateOf(m_pid) == 0)
+                m_over = true;
             letGo();
         });
     }
