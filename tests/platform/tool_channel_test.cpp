@@ -2,6 +2,7 @@
 #include "platform/child_process.h"
 #include "platform/pipe_tool_channel.h"
 #include "platform/tool_pipe.h"
+#include "support/process_state.h"
 #include "support/qstring_print.h"
 
 #include <gtest/gtest.h>
@@ -51,16 +52,7 @@ QByteArray chunks(int size)
     return bytes;
 }
 
-// Whether the process is gone or at least dead (a zombie of a parent other than us).
-char processState(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close > 0 && close + 2 < text.size() ? text.at(close + 2) : 0;
-}
+using kesto::test::processStateOf;
 
 // Reads until the tool is seen to end; the bound is only there for a tool that never does.
 QString collect(PipeToolChannel& channel, int msecs = 60000)
@@ -219,10 +211,10 @@ TEST_F(ToolChannel, KillEndsTheToolAndWhatItStartedAndReapsIt)
     channel.kill();
     EXPECT_FALSE(channel.isRunning());
     EXPECT_EQ(channel.exitStatus(), -1);
-    EXPECT_EQ(processState(pid), 0);  // reaped: no zombie
-    for (int i = 0; i < 6000 && processState(grandchild) != 0 && processState(grandchild) != 'Z'; ++i)
+    EXPECT_EQ(processStateOf(pid), 0);  // reaped: no zombie
+    for (int i = 0; i < 6000 && processStateOf(grandchild) != 0 && processStateOf(grandchild) != 'Z'; ++i)
         QThread::msleep(10);
-    const char state = processState(grandchild);
+    const char state = processStateOf(grandchild);
     EXPECT_TRUE(state == 0 || state == 'Z') << state;
 }
 
@@ -243,12 +235,12 @@ TEST_F(ToolChannel, NoZombiesOfEndedOrForgottenChildren)
     const pid_t pid = child.pid();
     EXPECT_TRUE(child.waitForExit(60000));
     EXPECT_EQ(child.exitStatus(), 0);
-    EXPECT_EQ(processState(pid), 0);
-    EXPECT_NE(processState(forgotten), 0);
+    EXPECT_EQ(processStateOf(pid), 0);
+    EXPECT_NE(processStateOf(forgotten), 0);
     QFile(end).open(QIODevice::WriteOnly);
-    for (int i = 0; i < 6000 && processState(forgotten) != 'Z'; ++i)
+    for (int i = 0; i < 6000 && processStateOf(forgotten) != 'Z'; ++i)
         QThread::msleep(10);
-    ASSERT_EQ(processState(forgotten), 'Z');
+    ASSERT_EQ(processStateOf(forgotten), 'Z');
     reapReleasedChildren();
-    EXPECT_EQ(processState(forgotten), 0);
+    EXPECT_EQ(processStateOf(forgotten), 0);
 }

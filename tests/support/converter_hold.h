@@ -6,8 +6,6 @@
 #include "engine/conversion_controller.h"
 #include "held_process.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QObject>
 #include <QTest>
 
@@ -39,7 +37,7 @@ public:
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000)
     {
         return QTest::qWaitFor([this] { return m_held != nullptr; }, timeoutMs) &&
-               m_held->runUntil(done, timeoutMs, [] { QTest::qWait(20); }) && runs(m_held->pid());
+               m_held->runUntil(done, timeoutMs, [] { QTest::qWait(20); }) && processRuns(m_held->pid());
     }
 
     void release()
@@ -49,15 +47,6 @@ public:
     }
 
 private:
-    static bool runs(pid_t pid)
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray text = stat.readAll();
-        return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
-    }
-
     QMetaObject::Connection m_started;
     std::unique_ptr<HeldProcess> m_held;
 };

@@ -8,6 +8,8 @@
 // SIGTERM, SIGINT or SIGHUP waiting for it), so the request always finds it mid-file, or when the hold is
 // let go.
 
+#include "process_state.h"
+
 #include <sys/types.h>
 
 #include <atomic>
@@ -40,16 +42,6 @@ inline bool endRequestPending(pid_t pid)
             return true;
     }
     return false;
-}
-
-// The state letter of /proc/PID/stat ('T' stopped, 'Z' zombie), 0 when the process is gone.
-inline char processStateOf(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(file, text);
-    const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
 }
 
 class HeldProcess {

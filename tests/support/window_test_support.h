@@ -40,16 +40,6 @@ inline std::unique_ptr<ui::MainWindow> shownWindow()
     return window;
 }
 
-// Gives window the focus of the X server and waits until it has it. Window tests share one server:
-// keys sent through the window system go to whichever window has the focus, and a window asks for
-// it only when it is shown or activated.
-inline bool giveFocus(QWidget& window, int timeoutMs = 60000)
-{
-    window.raise();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window, timeoutMs);
-}
-
 // Adds the files as a drop does and runs the event loop until each one has been probed (a
 // BoxAnswerer answers the refusals). False when that took longer than timeoutMs.
 inline bool addFilesAndWait(ui::MainWindow& window, const QStringList& files, int timeoutMs = 120000)

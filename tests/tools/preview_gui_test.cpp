@@ -4,9 +4,9 @@
 // the source ends.
 #include "platform/x11/x11_windows.h"
 #include "support/event_wait.h"
+#include "support/process_state.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,17 +22,6 @@ const QString kPreview = QStringLiteral(KESTO_PROGRAM_DIR "/preview");
 
 // Far longer than any wait of these tests: a player of it that ends did not reach its end.
 constexpr int kLongClipSeconds = 600;
-
-// True while the process runs (or sleeps, or is stopped): not ended, not a zombie.
-bool isRunning(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && close + 2 < line.size() && line.at(close + 2) != 'Z' && line.at(close + 2) != 'X';
-}
 
 // A player started as the converter program starts it, ended at the end of the test whatever happened.
 struct Player {
@@ -163,7 +152,7 @@ void PreviewToolTest::pauseHoldsItPastTheEndUntilResumed()
     QVERIFY2(unpaused->window, "no window titled Preview for the second player");
     QVERIFY(unpaused->process->waitForFinished(kEventTimeoutMs));
     QCOMPARE(unpaused->process->exitCode(), 0);
-    QVERIFY(isRunning(player->process->processId()));
+    QVERIFY(kesto::test::processRuns(static_cast<pid_t>(player->process->processId())));
     QVERIFY(m_windows.sendKey(player->window, 'P'));
     QVERIFY(player->process->waitForFinished(kEventTimeoutMs));
     QCOMPARE(player->process->exitCode(), 0);

@@ -30,18 +30,6 @@ const RunSettings kSanitizerAware{std::chrono::seconds(120),
                                   {"ASAN_OPTIONS=detect_leaks=1:exitcode=86", "UBSAN_OPTIONS=halt_on_error=1:exitcode=87"},
                                   {}};
 
-// Whether the tool's unfinished file is there: the conversion has begun writing.
-bool holdsPartFile(const std::string& folder)
-{
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-        if (entry.path().extension() == ".part") {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::vector<std::string> filesIn(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -50,6 +38,13 @@ std::vector<std::string> filesIn(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Whether the tool's unfinished file is there: the conversion has begun writing.
+bool holdsPartFile(const std::string& folder)
+{
+    const std::vector<std::string> names = filesIn(folder);
+    return std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with(".part"); });
 }
 
 class TopDecoderFailure : public ::testing::Test {

@@ -58,21 +58,8 @@ QList<pid_t> childrenOf(qint64 parent, const QString& name, bool unreaped = fals
     return found;
 }
 
-// The state letter of a process ("R", "S", "T" stopped, "Z" ended but not reaped), "" when it is gone.
-QByteArray stateOf(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = stat.readAll();
-    return text.mid(text.lastIndexOf(')') + 2, 1);
-}
-
-bool isAlive(pid_t pid)
-{
-    const QByteArray state = stateOf(pid);
-    return !state.isEmpty() && state != "Z";
-}
+using kesto::test::processRuns;
+using kesto::test::processStateOf;
 
 // Whether parent has reaped its child pid (or never had it).
 bool isReaped(pid_t pid, qint64 parent)
@@ -124,8 +111,8 @@ std::unique_ptr<kesto::test::HeldProcess> holdToolUntilWriting(qint64 parent, co
         if (!held->runUntil(writing, static_cast<int>(deadline.remainingTime()), [] { QTest::qWait(20); }))
             continue;
         // The last slice ended with a SIGSTOP: the tool is held once the kernel has stopped it.
-        const auto stopped = [&] { return stateOf(pid) == "T" || !writing(); };
-        if (QTest::qWaitFor(stopped, static_cast<int>(deadline.remainingTime())) && stateOf(pid) == "T")
+        const auto stopped = [&] { return processStateOf(pid) == 'T' || !writing(); };
+        if (QTest::qWaitFor(stopped, static_cast<int>(deadline.remainingTime())) && processStateOf(pid) == 'T')
             return held;
     }
     return nullptr;
@@ -536,7 +523,7 @@ void ProgramProcessTest::signalEndsTheProgramThroughItsTeardown()
     QVERIFY(m_first.waitForFinished(60000));
     QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_first.exitCode(), 0);
-    QVERIFY(!isAlive(tools.first()));
+    QVERIFY(!processRuns(tools.first()));
     QCOMPARE(partFiles(destination()), QStringList());
     QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
     QVERIFY(QFileInfo::exists(history));
@@ -588,10 +575,10 @@ void ProgramProcessTest::stopAndWindowManagerCloseLeaveNothingAndSpareOthersTool
             question = windows.size() == 2 ? windows.at(windows.at(0) == window ? 1 : 0) : QString();
             return !question.isEmpty();
         }));
-        QVERIFY(isAlive(own.first()));  // the question waits for its answer
+        QVERIFY(processRuns(own.first()));  // the question waits for its answer
         m_desktop->run("xdotool", {"windowactivate", "--sync", question});
         m_desktop->run("xdotool", {"key", "--clearmodifiers", "alt+y"});
-        QVERIFY(PrivateDesktop::waitUntil([&] { return !isAlive(own.first()); }));
+        QVERIFY(PrivateDesktop::waitUntil([&] { return !processRuns(own.first()); }));
         QCOMPARE(partFiles(destination()), QStringList());
         QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
         // The batch is over in the step that reaps the converter, so the next Start starts again.
@@ -603,7 +590,7 @@ void ProgramProcessTest::stopAndWindowManagerCloseLeaveNothingAndSpareOthersTool
     QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
 
     for (const pid_t pid : others)
-        QVERIFY(isAlive(pid));
+        QVERIFY(processRuns(pid));
     terminalTool->release();
     handTool->release();
     QVERIFY(byHand.waitForFinished(120000));
@@ -646,10 +633,10 @@ void ProgramProcessTest::toolsOfACrashedInstanceAreEndedByTheNextStart()
     QVERIFY(m_first.waitForFinished(30000));
     // The tool now is this process's child, still held, and nothing asked it to end.
     QVERIFY(PrivateDesktop::waitUntil([&] { return !isReaped(tools.first(), QCoreApplication::applicationPid()); }));
-    QCOMPARE(stateOf(tools.first()), QByteArray("T"));
+    QCOMPARE(processStateOf(tools.first()), 'T');
 
     QVERIFY(!startFirst(m_first).isEmpty());
-    QVERIFY(PrivateDesktop::waitUntil([&] { return !isAlive(tools.first()); }));
+    QVERIFY(PrivateDesktop::waitUntil([&] { return !processRuns(tools.first()); }));
     ::waitpid(tools.first(), nullptr, 0);
     QCOMPARE(partFiles(destination()), QStringList());
     QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
