@@ -67,10 +67,10 @@ public:
 
     pid_t pid() const { return m_pid; }
 
-    // Lets the process run a slice at a time (a millisecond, or with a zero slice only as long as it
-    // takes to stop it again), with pause() between (a window test handles its events there), until
-    // done() holds. False when it does not within timeoutMs or when the hold is over first. For before
-    // the process is asked to end: a request that reaches it while it runs is not seen waiting, and
+    // Lets the process run a slice at a time (a millisecond, or with a zero slice only until it has
+    // had the processor at all, however busy the machine), with pause() between (a window test
+    // handles its events there), until done() holds. False when it does not within timeoutMs or when the hold is over
+    // first. For before the process is asked to end: a request that reaches it while it runs is not seen waiting, and
     // the next slice's SIGSTOP would hold it again.
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000, const std::function<void()>& pause = {},
                   std::chrono::microseconds slice = std::chrono::milliseconds(1))
@@ -79,9 +79,15 @@ public:
         while (!done()) {
             if (m_over.load() || std::chrono::steady_clock::now() > deadline)
                 return done();
+            const uint64_t ranBefore = slice.count() > 0 ? 0 : processRunTime(m_pid);
             signalUnlessOver(SIGCONT);
-            if (slice.count() > 0)
+            if (slice.count() > 0) {
                 std::this_thread::sleep_for(slice);
+            } else {
+                while (!m_over.load() && processRunTime(m_pid) == ranBefore
+                       && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+            }
             signalUnlessOver(SIGSTOP);
             if (pause)
                 pause();

@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -25,6 +27,20 @@ inline bool processRuns(pid_t pid)
 {
     const char state = processStateOf(pid);
     return state != 0 && state != 'Z' && state != 'X';
+}
+
+// The processor time all threads of the process have had so far, in nanoseconds.
+inline uint64_t processRunTime(pid_t pid)
+{
+    uint64_t total = 0;
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        uint64_t nanoseconds = 0;
+        if (schedstat >> nanoseconds)
+            total += nanoseconds;
+    }
+    return total;
 }
 
 }  // namespace kesto::test
