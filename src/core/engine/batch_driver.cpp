@@ -19,6 +19,7 @@ BatchDriver::BatchDriver(joblist::JobList& jobs, ToolChannel& converter, BatchVi
     m_nextJobTimer.setSingleShot(true);
     m_nextJobTimer.setInterval(0);
     connect(&m_nextJobTimer, &QTimer::timeout, this, &BatchDriver::startNextJob);
+    connect(&m_jobs, &QAbstractItemModel::rowsInserted, this, &BatchDriver::jobsMayHaveArrived);
 }
 
 void BatchDriver::start()
@@ -30,8 +31,6 @@ void BatchDriver::start()
     m_view.setProgressCaptionVisible(true);
     m_view.setListButtonsEnabled(false);
     m_view.setProgressEditVisible(false);
-    // Rows added from here on wait for the next batch.
-    m_batchRows = m_jobs.count();
     m_nextRow = 0;
     startNextJob();
 }
@@ -40,7 +39,9 @@ void BatchDriver::startNextJob()
 {
     if (!m_batchRunning)
         return;
-    while (m_nextRow < m_batchRows && m_nextRow < m_jobs.count()) {
+    // Rows are only ever added at the end while a batch runs (the list buttons rest), so the rows
+    // added meanwhile are the ones from m_nextRow on.
+    while (m_nextRow < m_jobs.count()) {
         const int row = m_nextRow++;
         if (m_jobs.job(row).status == joblist::statusDone())
             continue;
@@ -76,7 +77,17 @@ void BatchDriver::startNextJob()
         Q_EMIT jobStarted(row, command->text());
         return;
     }
+    // Sources still being probed become jobs of this batch: it waits for them, idle.
+    if (m_jobsPending && m_jobsPending())
+        return;
     endBatch();
+}
+
+void BatchDriver::jobsMayHaveArrived()
+{
+    // Between two jobs the next one is due anyway; while a job runs its end takes the batch on.
+    if (m_batchRunning && !m_stopRequested && m_phase == Phase::Idle)
+        m_nextJobTimer.start();
 }
 
 void BatchDriver::endBatch(bool stoppedByUser)
