@@ -121,6 +121,8 @@ private Q_SLOTS:
     void afterDoneActions();
     void turnOffAfterABatchWithNothingLeftToDo();
     void batchConvertsWhatIsAddedBeforeAndDuringIt();
+    void afterDoneWaitsForAnOpenQuestion_data();
+    void afterDoneWaitsForAnOpenQuestion();
 
 private:
     void addSource(const QString& path);
@@ -461,6 +463,66 @@ void PowerGuardTest::batchConvertsWhatIsAddedBeforeAndDuringIt()
     for (const char* name : {"first.mp3", "slow.mp3", "behind.mp3", "later.mp3"})
         QVERIFY2(QFileInfo(output.filePath(QLatin1String(name))).size() > 0, name);
     QFile::remove(slow.path());
+}
+
+void PowerGuardTest::afterDoneWaitsForAnOpenQuestion_data()
+{
+    QTest::addColumn<bool>("stopQuestion");  // else the close button's question
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Stop converting?, No") << true << QMessageBox::No;
+    QTest::newRow("Stop converting?, Yes") << true << QMessageBox::Yes;
+    QTest::newRow("close question, No") << false << QMessageBox::No;
+    QTest::newRow("close question, Yes") << false << QMessageBox::Yes;
+}
+
+void PowerGuardTest::afterDoneWaitsForAnOpenQuestion()
+{
+    QFETCH(bool, stopQuestion);
+    QFETCH(QMessageBox::StandardButton, answer);
+    addSource(m_short);
+    const auto& c = m_window->controls();
+    c.afterDoneBox->setCurrentIndex(2);  // Turn Off
+    HideWatcher watcher(m_window.get());
+    kesto::test::ConverterHold hold(*m_window, 0);
+    runBatch();
+    QVERIFY(hold.runUntil([] { return true; }));
+
+    // The batch's last job ends while the question is open: nothing runs behind it.
+    QString asked;
+    bool endedMeanwhile = false;
+    bool nothingRan = false;
+    kesto::test::onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text();
+        hold.release();
+        endedMeanwhile = QTest::qWaitFor(
+            [&] {
+                return m_window->jobList().job(0).status == QStringLiteral("100%") &&
+                       !m_window->conversion()->isBatchRunning();
+            },
+            kWaitMs);
+        nothingRan = kesto::test::handlePostedEvents() && box->isVisible() && !watcher.hidden &&
+                     g_logind->powerRequests().isEmpty();
+        box->button(answer)->click();
+    });
+    QTest::mouseClick(stopQuestion ? static_cast<QWidget*>(c.startButton) : c.closeBtn, Qt::LeftButton);
+    QCOMPARE(asked, stopQuestion ? QStringLiteral("Stop converting?") : QString::fromLatin1(MainWindow::kExitQuestion));
+    QVERIFY(endedMeanwhile);
+    QVERIFY(nothingRan);
+
+    if (answer == QMessageBox::No) {
+        // Kept: the after-done action runs once answered.
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.hidden, kWaitMs);
+        QVERIFY(watcher.callsWhenHidden.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(g_logind->powerRequests(), QStringList{QStringLiteral("PowerOff")}, kWaitMs);
+        return;
+    }
+    // Given up: no after-done action. Yes to the close question ends the program, as always.
+    if (!stopQuestion)
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.hidden, kWaitMs);
+    QVERIFY(kesto::test::handlePostedEvents());
+    QCOMPARE(m_window->isVisible(), stopQuestion);
+    QCOMPARE(g_logind->powerRequests(), QStringList());
+    QCOMPARE(m_window->jobList().job(0).status, QStringLiteral("100%"));
 }
 
 int main(int argc, char* argv[])
