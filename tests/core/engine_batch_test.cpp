@@ -261,6 +261,7 @@ TEST_F(Batch, RowsAddedDuringABatchJoinItsEnd)
     convertRunningJob();
     EXPECT_TRUE(m_batch.isBatchRunning());
     EXPECT_TRUE(m_batch.isIdle());
+    EXPECT_FALSE(m_view.startEnabled);  // still at work
     EXPECT_EQ(finished.size(), 0);
 
     addJob(QStringLiteral("probed"));
@@ -273,9 +274,21 @@ TEST_F(Batch, RowsAddedDuringABatchJoinItsEnd)
     QCoreApplication::processEvents();
     EXPECT_FALSE(m_batch.isBatchRunning());
     EXPECT_EQ(finished.size(), 1);
+    EXPECT_TRUE(m_view.startEnabled);
     EXPECT_EQ(status(0), QStringLiteral("100%"));
     EXPECT_EQ(status(1), QStringLiteral("100%"));
     EXPECT_EQ(status(2), QStringLiteral("100%"));
+    EXPECT_EQ(m_channel.starts, 3);
+
+    // Stopped while it waits: over at once, with the start button back.
+    pending = true;
+    Count stopped(m_batch, &BatchDriver::stopped);
+    m_batch.start();
+    EXPECT_FALSE(m_view.startEnabled);
+    m_batch.stop();
+    EXPECT_FALSE(m_batch.isBatchRunning());
+    EXPECT_EQ(stopped.size(), 1);
+    EXPECT_TRUE(m_view.startEnabled);
     EXPECT_EQ(m_channel.starts, 3);
 }
 

@@ -15,6 +15,7 @@
 #include "support/held_fifo_source.h"
 #include "support/next_dialog.h"
 #include "support/private_logind.h"
+#include "support/screenshot.h"
 #include "support/temporary_home.h"
 
 #include <QComboBox>
@@ -420,6 +421,10 @@ void PowerGuardTest::batchConvertsWhatIsAddedBeforeAndDuringIt()
     QCOMPARE(m_window->jobList().count(), 1);
     runBatch();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), kWaitMs);
+    // Out of jobs with a probe held: the batch waits, at work.
+    QTRY_VERIFY_WITH_TIMEOUT(c.startButton->isBusy(), kWaitMs);
+    QVERIFY(m_window->conversion()->isBatchRunning());
+    kesto::test::saveScreenshot(m_window.get(), QStringLiteral("batch-waiting-for-a-probe"));
 
     // The open dialog, used during the batch while the probe is still held: the slow source and
     // the one behind it come and are converted, and the batch waits on for the dialog's file.
@@ -436,7 +441,7 @@ void PowerGuardTest::batchConvertsWhatIsAddedBeforeAndDuringIt()
                 kWaitMs);
         }
         stillThere = kesto::test::handlePostedEvents() && !watcher.hidden && g_logind->powerRequests().isEmpty() &&
-                     m_window->conversion()->isBatchRunning();
+                     m_window->conversion()->isBatchRunning() && c.startButton->isBusy();
         dialog->setDirectory(g_media);
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
             name->setText(QStringLiteral("later.flv"));

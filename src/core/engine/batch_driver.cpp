@@ -58,6 +58,7 @@ void BatchDriver::startNextJob()
             continue;
         }
 
+        m_waitingForJobs = false;
         m_timer.start();
         m_view.setStartButtonDisabledPicture(m_programFolder + QStringLiteral("/skin/start-e.bmp"));
         m_view.setStartButtonEnabled(false);
@@ -77,9 +78,16 @@ void BatchDriver::startNextJob()
         Q_EMIT jobStarted(row, command->text());
         return;
     }
-    // Sources still being probed become jobs of this batch: it waits for them, idle.
-    if (m_jobsPending && m_jobsPending())
+    // Sources still being probed become jobs of this batch: it waits for them, idle, and the start
+    // button shows that it is still at work (a click on it asks to stop).
+    if (m_jobsPending && m_jobsPending()) {
+        if (!m_waitingForJobs) {
+            m_waitingForJobs = true;
+            m_view.setStartButtonDisabledPicture(m_programFolder + QStringLiteral("/skin/start-e.bmp"));
+            m_view.setStartButtonEnabled(false);
+        }
         return;
+    }
     endBatch();
 }
 
@@ -92,6 +100,10 @@ void BatchDriver::jobsMayHaveArrived()
 
 void BatchDriver::endBatch(bool stoppedByUser)
 {
+    if (m_waitingForJobs) {
+        m_waitingForJobs = false;
+        m_view.setStartButtonEnabled(true);
+    }
     m_view.setStartButtonDisabledPicture(m_programFolder + QStringLiteral("/skin/start-a.bmp"));
     m_view.setListButtonsEnabled(true);
     m_view.setProgressEditVisible(true);

@@ -106,6 +106,7 @@ private:
     bool m_idle = true;
     bool m_batchRunning = false;
     std::function<bool()> m_jobsPending;
+    bool m_waitingForJobs = false;  // out of jobs, waiting for those still on their way
     int m_nextRow = 0;
     int m_currentJob = -1;
     int m_currentJobSeconds = 0;
