@@ -240,18 +240,56 @@ TEST_F(Batch, ConverterThatCannotStartFailsItsJobAndTheBatchGoesOn)
     EXPECT_TRUE(m_batch.isIdle());
 }
 
-TEST_F(Batch, RowsAddedDuringABatchWaitForTheNext)
+TEST_F(Batch, RowsAddedDuringABatchJoinItsEnd)
 {
+    // Sources still being probed when the batch runs out of jobs: it waits for them, idle.
+    bool pending = true;
+    m_batch.setJobsPending([&] { return pending; });
+    Count finished(m_batch, &BatchDriver::finished);
+    const auto convertRunningJob = [&] {
+        m_channel.print(summary);
+        m_channel.end(0);
+        m_batch.tick();
+        QCoreApplication::processEvents();
+    };
     addJob(QStringLiteral("a"));
     m_batch.start();
     addJob(QStringLiteral("late"));
-    m_channel.print(summary);
-    m_channel.end(0);
-    m_batch.tick();
+    convertRunningJob();
+    EXPECT_EQ(m_channel.starts, 2);
+    EXPECT_EQ(m_batch.currentJob(), 1);
+    convertRunningJob();
+    EXPECT_TRUE(m_batch.isBatchRunning());
+    EXPECT_TRUE(m_batch.isIdle());
+    EXPECT_FALSE(m_view.startEnabled);  // still at work
+    EXPECT_EQ(finished.size(), 0);
+
+    addJob(QStringLiteral("probed"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_channel.starts, 3);
+    convertRunningJob();
+    EXPECT_TRUE(m_batch.isBatchRunning());
+    pending = false;
+    m_batch.jobsMayHaveArrived();
     QCoreApplication::processEvents();
     EXPECT_FALSE(m_batch.isBatchRunning());
-    EXPECT_EQ(status(1), QStringLiteral("ready"));
-    EXPECT_EQ(m_channel.starts, 1);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_TRUE(m_view.startEnabled);
+    EXPECT_EQ(status(0), QStringLiteral("100%"));
+    EXPECT_EQ(status(1), QStringLiteral("100%"));
+    EXPECT_EQ(status(2), QStringLiteral("100%"));
+    EXPECT_EQ(m_channel.starts, 3);
+
+    // Stopped while it waits: over at once, with the start button back.
+    pending = true;
+    Count stopped(m_batch, &BatchDriver::stopped);
+    m_batch.start();
+    EXPECT_FALSE(m_view.startEnabled);
+    m_batch.stop();
+    EXPECT_FALSE(m_batch.isBatchRunning());
+    EXPECT_EQ(stopped.size(), 1);
+    EXPECT_TRUE(m_view.startEnabled);
+    EXPECT_EQ(m_channel.starts, 3);
 }
 
 TEST_F(Batch, ZeroLengthAndUnknownLengthEndCleanly)

@@ -7,15 +7,20 @@
 #include "engine/after_done.h"
 #include "engine/conversion_controller.h"
 #include "engine/power_guard.h"
+#include "engine/source_prober.h"
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
 #include "support/converter_hold.h"
+#include "support/event_wait.h"
+#include "support/held_fifo_source.h"
 #include "support/next_dialog.h"
 #include "support/private_logind.h"
+#include "support/screenshot.h"
 #include "support/temporary_home.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -76,6 +81,7 @@ public:
     explicit HideWatcher(QWidget* window) { window->installEventFilter(this); }
     bool hidden = false;
     QStringList callsWhenHidden;
+    std::function<void()> alsoWhenHidden;  // notes more of that moment
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -83,6 +89,8 @@ protected:
         if (event->type() == QEvent::Hide && !hidden) {
             hidden = true;
             callsWhenHidden = g_logind->powerRequests();
+            if (alsoWhenHidden)
+                alsoWhenHidden();
         }
         return false;
     }
@@ -113,6 +121,9 @@ private Q_SLOTS:
     void afterDoneActions_data();
     void afterDoneActions();
     void turnOffAfterABatchWithNothingLeftToDo();
+    void batchConvertsWhatIsAddedBeforeAndDuringIt();
+    void afterDoneWaitsForAnOpenQuestion_data();
+    void afterDoneWaitsForAnOpenQuestion();
 
 private:
     void addSource(const QString& path);
@@ -375,6 +386,148 @@ void PowerGuardTest::turnOffAfterABatchWithNothingLeftToDo()
     QTRY_VERIFY_WITH_TIMEOUT(watcher.hidden, kWaitMs);
     QVERIFY(watcher.callsWhenHidden.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(g_logind->powerRequests(), QStringList{QStringLiteral("PowerOff")}, kWaitMs);
+}
+
+void PowerGuardTest::batchConvertsWhatIsAddedBeforeAndDuringIt()
+{
+    QTemporaryDir output;
+    const auto& c = m_window->controls();
+    c.pathdir->setText(output.path());
+    c.afterDoneBox->setCurrentIndex(2);  // Turn Off
+    m_window->conversion()->prober()->setTimeLimit(2 * kWaitMs);
+    const auto copy = [](const char* name) {
+        const QString path = g_media + QLatin1Char('/') + QLatin1String(name);
+        return QFile::exists(path) || QFile::copy(g_media + QStringLiteral("/short.flv"), path) ? path : QString();
+    };
+    const QString first = copy("first.flv");
+    const QString behind = copy("behind.flv");
+    const QString later = copy("later.flv");
+    QVERIFY(!first.isEmpty() && !behind.isEmpty() && !later.isEmpty());
+    kesto::test::HeldFifoSource slow(g_media + QStringLiteral("/slow.flv"));
+    QVERIFY(slow.isValid());
+
+    HideWatcher watcher(m_window.get());
+    QStringList statusesWhenHidden;
+    bool addingWhenHidden = true;
+    watcher.alsoWhenHidden = [&] {
+        for (int row = 0; row < m_window->jobList().count(); ++row)
+            statusesWhenHidden << m_window->jobList().job(row).status;
+        addingWhenHidden = m_window->jobListController()->mayAddJobs();
+    };
+
+    // One drop with a slow source in the middle: Start while its probe is held.
+    m_window->jobListController()->addFiles({first, slow.path(), behind});
+    QVERIFY(slow.waitUntilHeld());
+    QCOMPARE(m_window->jobList().count(), 1);
+    runBatch();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->jobList().job(0).status, QStringLiteral("100%"), kWaitMs);
+    // Out of jobs with a probe held: the batch waits, at work.
+    QTRY_VERIFY_WITH_TIMEOUT(c.startButton->isBusy(), kWaitMs);
+    QVERIFY(m_window->conversion()->isBatchRunning());
+    kesto::test::saveScreenshot(m_window.get(), QStringLiteral("batch-waiting-for-a-probe"));
+
+    // The open dialog, used during the batch while the probe is still held: the slow source and
+    // the one behind it come and are converted, and the batch waits on for the dialog's file.
+    bool convertedMeanwhile = false;
+    bool stillThere = false;
+    kesto::test::onNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+        if (slow.release(g_media + QStringLiteral("/short.flv"))) {
+            convertedMeanwhile = QTest::qWaitFor(
+                [&] {
+                    const auto& jobs = m_window->jobList();
+                    return jobs.count() == 3 && jobs.job(2).status == QStringLiteral("100%") &&
+                           !m_window->jobListController()->isAdding();
+                },
+                kWaitMs);
+        }
+        stillThere = kesto::test::handlePostedEvents() && !watcher.hidden && g_logind->powerRequests().isEmpty() &&
+                     m_window->conversion()->isBatchRunning() && c.startButton->isBusy();
+        dialog->setDirectory(g_media);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->setText(QStringLiteral("later.flv"));
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(c.addButton, Qt::LeftButton);
+    QVERIFY(convertedMeanwhile);
+    QVERIFY(stillThere);
+
+    // Turn Off once, after the last file.
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.hidden, kWaitMs);
+    QCOMPARE(statusesWhenHidden, QStringList({"100%", "100%", "100%", "100%"}));
+    QVERIFY(!addingWhenHidden);
+    QTRY_COMPARE_WITH_TIMEOUT(g_logind->powerRequests(), QStringList{QStringLiteral("PowerOff")}, kWaitMs);
+    QVERIFY(kesto::test::handlePostedEvents());
+    QCOMPARE(g_logind->powerRequests(), QStringList{QStringLiteral("PowerOff")});
+    QStringList sources;
+    for (int row = 0; row < m_window->jobList().count(); ++row)
+        sources << m_window->jobList().job(row).caption;
+    QCOMPARE(sources, QStringList({"first.flv", "slow.flv", "behind.flv", "later.flv"}));
+    for (const char* name : {"first.mp3", "slow.mp3", "behind.mp3", "later.mp3"})
+        QVERIFY2(QFileInfo(output.filePath(QLatin1String(name))).size() > 0, name);
+    QFile::remove(slow.path());
+}
+
+void PowerGuardTest::afterDoneWaitsForAnOpenQuestion_data()
+{
+    QTest::addColumn<bool>("stopQuestion");  // else the close button's question
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Stop converting?, No") << true << QMessageBox::No;
+    QTest::newRow("Stop converting?, Yes") << true << QMessageBox::Yes;
+    QTest::newRow("close question, No") << false << QMessageBox::No;
+    QTest::newRow("close question, Yes") << false << QMessageBox::Yes;
+}
+
+void PowerGuardTest::afterDoneWaitsForAnOpenQuestion()
+{
+    QFETCH(bool, stopQuestion);
+    QFETCH(QMessageBox::StandardButton, answer);
+    addSource(m_short);
+    const auto& c = m_window->controls();
+    c.afterDoneBox->setCurrentIndex(2);  // Turn Off
+    HideWatcher watcher(m_window.get());
+    kesto::test::ConverterHold hold(*m_window, 0);
+    runBatch();
+    QVERIFY(hold.runUntil([] { return true; }));
+
+    // The batch's last job ends while the question is open: nothing runs behind it.
+    QString asked;
+    bool endedMeanwhile = false;
+    bool nothingRan = false;
+    kesto::test::onNextDialog<QMessageBox>([&](QMessageBox* box) {
+        asked = box->text();
+        hold.release();
+        endedMeanwhile = QTest::qWaitFor(
+            [&] {
+                return m_window->jobList().job(0).status == QStringLiteral("100%") &&
+                       !m_window->conversion()->isBatchRunning();
+            },
+            kWaitMs);
+        nothingRan = kesto::test::handlePostedEvents() && box->isVisible() && !watcher.hidden &&
+                     g_logind->powerRequests().isEmpty();
+        box->button(answer)->click();
+    });
+    QTest::mouseClick(stopQuestion ? static_cast<QWidget*>(c.startButton) : c.closeBtn, Qt::LeftButton);
+    QCOMPARE(asked, stopQuestion ? QStringLiteral("Stop converting?") : QString::fromLatin1(MainWindow::kExitQuestion));
+    QVERIFY(endedMeanwhile);
+    QVERIFY(nothingRan);
+
+    if (answer == QMessageBox::No) {
+        // Kept: the after-done action runs once answered.
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.hidden, kWaitMs);
+        QVERIFY(watcher.callsWhenHidden.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(g_logind->powerRequests(), QStringList{QStringLiteral("PowerOff")}, kWaitMs);
+        return;
+    }
+    // Given up: no after-done action. Yes to the close question ends the program, as always.
+    if (!stopQuestion)
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.hidden, kWaitMs);
+    QVERIFY(kesto::test::handlePostedEvents());
+    QCOMPARE(m_window->isVisible(), stopQuestion);
+    QCOMPARE(g_logind->powerRequests(), QStringList());
+    QCOMPARE(m_window->jobList().job(0).status, QStringLiteral("100%"));
 }
 
 int main(int argc, char* argv[])

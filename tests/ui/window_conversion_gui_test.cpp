@@ -145,15 +145,16 @@ void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
     QCOMPARE(caption, window->jobList().job(0).status);
     QVERIFY2(std::abs(caption.chopped(1).toInt() - 100.0 * c.ProgressBar1->value() / 240) <= 0.5, qPrintable(caption));
 
-    // Adding during a batch is taken: the job waits for the next batch.
+    // Adding during a batch is taken: the job joins the batch's end.
     QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("three.flv")})));
     QCOMPARE(window->jobList().count(), 2);
     QVERIFY(c.startButton->isBusy());
+    QCOMPARE(window->jobList().job(1).status, QStringLiteral("ready"));
     hold.release();
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 120000);
     QCOMPARE(window->jobList().job(0).status, QStringLiteral("100%"));
-    QCOMPARE(window->jobList().job(1).status, QStringLiteral("ready"));
+    QCOMPARE(window->jobList().job(1).status, QStringLiteral("100%"));
     QVERIFY(window->isIdle());
     checkControls(*window, kAlwaysOn, "after");
     checkControls(*window,

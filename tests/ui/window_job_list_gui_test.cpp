@@ -15,10 +15,12 @@
 #include "joblist/output_name_editor.h"
 #include "preview/preview_controller.h"
 #include "support/event_wait.h"
+#include "support/held_fifo_source.h"
 #include "support/screenshot.h"
 #include "support/temporary_home.h"
 #include "support/window_test_main.h"
 #include "support/window_test_support.h"
+#include "tools/media_facts.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -31,6 +33,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -117,6 +120,7 @@ private Q_SLOTS:
     void onlyTheListTakesDroppedFiles();
     void userProfileSettingsForBothWaysOfAdding();
     void probeWaitingForAFifoLeavesTheWindowAtWork();
+    void settingsChosenDuringAProbeGoToTheFilesProbedAfterIt();
     void longNamesAreCutInTheMiddleAndStatusStaysInView();
 
     void moveKeepsRecordsAndMovesOnlyTheFirstSelected();
@@ -648,6 +652,78 @@ void WindowJobListTest::probeWaitingForAFifoLeavesTheWindowAtWork()
                             + QStringLiteral("\"  is not valid and fails to load. "));
     QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::SourceColumn), QStringList({"c.flv", "a.flv"}));
     QFile::remove(fifo);
+}
+
+void WindowJobListTest::settingsChosenDuringAProbeGoToTheFilesProbedAfterIt()
+{
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    QVERIFY(kesto::test::writeBytes(window->paths().userProfileListFile,
+                                    "[Voice(*.wav)]\r\nAudioCodec=pcm_s16le\r\nAC=1 Channel Mono\r\nASR=22050 Hz\r\n"
+                                    "ABRH=256 kbps\r\nABRN=192 kbps\r\nABRL=160 kbps\r\n"));
+    if (c.profileBox->findText(QStringLiteral("Voice(*.wav)")) < 0)
+        c.profileBox->addItem(QStringLiteral("Voice(*.wav)"));
+    const QString first = g_home->home() + QStringLiteral("/under-mp3");
+    const QString second = g_home->home() + QStringLiteral("/under-wav");
+    QVERIFY(QDir().mkpath(first) && QDir().mkpath(second));
+    c.profileBox->setCurrentIndex(0);
+    c.AQualityBtn->setCurrentIndex(1);
+    c.pathdir->setText(first);
+    window->conversion()->createToolPipes();
+    window->conversion()->prober()->setTimeLimit(2 * kEventTimeoutMs);
+
+    // slow.flv is probed under MP3, Normal and the first folder; while its probe is held the user
+    // chooses the WAV profile, High and another folder, and the file queued behind it is probed so.
+    kesto::test::HeldFifoSource slow(media("slow.flv"));
+    QVERIFY(slow.isValid());
+    QVERIFY(dropOn(c.listPanel, {slow.path(), media("c.flv")}));
+    QVERIFY(slow.waitUntilHeld());
+    c.profileBox->setCurrentIndex(c.profileBox->findText(QStringLiteral("Voice(*.wav)")));
+    c.AQualityBtn->setCurrentIndex(0);
+    c.pathdir->setText(second);
+    QVERIFY(slow.release(media("a.flv")));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->jobListController()->isAdding(), kEventTimeoutMs);
+    QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::DestinationColumn), QStringList({"slow.mp3", "c.wav"}));
+
+    const struct {
+        const char* profile;
+        const char* sampleRate;
+        const char* channels;
+        const char* bitRate;
+        QString output;
+    } expected[] = {
+        {"MP3 - MPEG Layer-3(*.mp3)", "44100 Hz", "2 Channels Stereo", "128 kbps", first + QStringLiteral("/slow.mp3")},
+        {"Voice(*.wav)", "22050 Hz", "1 Channel Mono", "256 kbps", second + QStringLiteral("/c.wav")},
+    };
+    for (int row = 0; row < 2; ++row) {
+        const kesto::joblist::JobRecord& record = window->jobList().job(row).record;
+        QCOMPARE(record.profileName(), QLatin1String(expected[row].profile));
+        QCOMPARE(record.sampleRateText(), QLatin1String(expected[row].sampleRate));
+        QCOMPARE(record.channelsText(), QLatin1String(expected[row].channels));
+        QCOMPARE(record.bitRateText(), QLatin1String(expected[row].bitRate));
+        QCOMPARE(record.outputPath(), expected[row].output);
+    }
+
+    // Converted as named.
+    QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
+    QTest::mouseClick(c.startButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kEventTimeoutMs);
+    QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::StatusColumn), QStringList({"100%", "100%"}));
+    const kesto::test::MediaFacts mp3 = kesto::test::inspectMedia(expected[0].output.toStdString());
+    QVERIFY(mp3.readable);
+    QCOMPARE(QString::fromStdString(mp3.codec), QStringLiteral("mp3"));
+    QCOMPARE(mp3.sampleRate, 44100);
+    QCOMPARE(mp3.channels, 2);
+    const kesto::test::MediaFacts wav = kesto::test::inspectMedia(expected[1].output.toStdString());
+    QVERIFY(wav.readable);
+    QCOMPARE(QString::fromStdString(wav.codec), QStringLiteral("pcm_s16le"));
+    QCOMPARE(wav.sampleRate, 22050);
+    QCOMPARE(wav.channels, 1);
+
+    c.profileBox->setCurrentIndex(0);
+    QFile::remove(window->paths().userProfileListFile);
+    QFile::remove(slow.path());
 }
 
 void WindowJobListTest::longNamesAreCutInTheMiddleAndStatusStaysInView()

@@ -19,6 +19,7 @@ BatchDriver::BatchDriver(joblist::JobList& jobs, ToolChannel& converter, BatchVi
     m_nextJobTimer.setSingleShot(true);
     m_nextJobTimer.setInterval(0);
     connect(&m_nextJobTimer, &QTimer::timeout, this, &BatchDriver::startNextJob);
+    connect(&m_jobs, &QAbstractItemModel::rowsInserted, this, &BatchDriver::jobsMayHaveArrived);
 }
 
 void BatchDriver::start()
@@ -30,8 +31,6 @@ void BatchDriver::start()
     m_view.setProgressCaptionVisible(true);
     m_view.setListButtonsEnabled(false);
     m_view.setProgressEditVisible(false);
-    // Rows added from here on wait for the next batch.
-    m_batchRows = m_jobs.count();
     m_nextRow = 0;
     startNextJob();
 }
@@ -40,7 +39,9 @@ void BatchDriver::startNextJob()
 {
     if (!m_batchRunning)
         return;
-    while (m_nextRow < m_batchRows && m_nextRow < m_jobs.count()) {
+    // Rows are only ever added at the end while a batch runs (the list buttons rest), so the rows
+    // added meanwhile are the ones from m_nextRow on.
+    while (m_nextRow < m_jobs.count()) {
         const int row = m_nextRow++;
         if (m_jobs.job(row).status == joblist::statusDone())
             continue;
@@ -57,6 +58,7 @@ void BatchDriver::startNextJob()
             continue;
         }
 
+        m_waitingForJobs = false;
         m_timer.start();
         m_view.setStartButtonDisabledPicture(m_programFolder + QStringLiteral("/skin/start-e.bmp"));
         m_view.setStartButtonEnabled(false);
@@ -76,11 +78,32 @@ void BatchDriver::startNextJob()
         Q_EMIT jobStarted(row, command->text());
         return;
     }
+    // Sources still being probed become jobs of this batch: it waits for them, idle, and the start
+    // button shows that it is still at work (a click on it asks to stop).
+    if (m_jobsPending && m_jobsPending()) {
+        if (!m_waitingForJobs) {
+            m_waitingForJobs = true;
+            m_view.setStartButtonDisabledPicture(m_programFolder + QStringLiteral("/skin/start-e.bmp"));
+            m_view.setStartButtonEnabled(false);
+        }
+        return;
+    }
     endBatch();
+}
+
+void BatchDriver::jobsMayHaveArrived()
+{
+    // Between two jobs the next one is due anyway; while a job runs its end takes the batch on.
+    if (m_batchRunning && !m_stopRequested && m_phase == Phase::Idle)
+        m_nextJobTimer.start();
 }
 
 void BatchDriver::endBatch(bool stoppedByUser)
 {
+    if (m_waitingForJobs) {
+        m_waitingForJobs = false;
+        m_view.setStartButtonEnabled(true);
+    }
     m_view.setStartButtonDisabledPicture(m_programFolder + QStringLiteral("/skin/start-a.bmp"));
     m_view.setListButtonsEnabled(true);
     m_view.setProgressEditVisible(true);

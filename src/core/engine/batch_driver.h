@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 namespace kesto::joblist {
 class JobList;
 }
@@ -19,7 +21,9 @@ class BatchView;
 
 // Converts the job list one job after the other. Event-driven on the GUI thread: start() begins a
 // batch and returns at once; the conversion tick follows the running converter; finished() is
-// emitted when the batch is over and the after-done action is due.
+// emitted when the batch is over and the after-done action is due. Jobs added while a batch runs
+// join its end, and a batch that has run out of jobs while sources are still on their way to the
+// list (see setJobsPending) waits for them.
 class BatchDriver : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +40,11 @@ public:
     void setEndGrace(int msecs) { m_endGraceMs = msecs; }
     // How long an ended converter may take to clean up before it is killed.
     void setStopGrace(int msecs) { m_stopGraceMs = msecs; }
+    // Whether sources are still on their way to the list (a probe pending): jobs that may yet join
+    // the running batch. Once it turns false, call jobsMayHaveArrived().
+    void setJobsPending(std::function<bool()> pending) { m_jobsPending = std::move(pending); }
+    // Jobs have come, or the sources on their way are all in: a batch waiting for them goes on or ends.
+    void jobsMayHaveArrived();
 
     // The start button. Does nothing while a batch runs.
     void start();
@@ -96,7 +105,8 @@ private:
     QTimer m_nextJobTimer;
     bool m_idle = true;
     bool m_batchRunning = false;
-    int m_batchRows = 0;
+    std::function<bool()> m_jobsPending;
+    bool m_waitingForJobs = false;  // out of jobs, waiting for those still on their way
     int m_nextRow = 0;
     int m_currentJob = -1;
     int m_currentJobSeconds = 0;

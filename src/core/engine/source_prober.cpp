@@ -91,7 +91,11 @@ bool SourceProber::beginProbe(const QString& fileName, const QString& settingsFi
     }
     RunningProbe& probe = m_running.emplace();
     probe.fullPath = fullPath;
-    probe.settingsFile = settingsFile;
+    probe.settings.settingsFile = settingsFile;
+    probe.settings.profileText = m_host.profileText();
+    probe.settings.profileItem = m_host.selectedProfileItem();
+    probe.settings.qualityIndex = m_host.qualityIndex();
+    probe.settings.destinationText = m_host.destinationText();
     probe.clock.start();
     return true;
 }
@@ -151,7 +155,7 @@ SourceProber::Result SourceProber::finishProbe(RunningProbe probe, bool timedOut
             return Result::Refused;
         }
     }
-    if (!addJob(probe.fullPath, durationText, exactDurationText.value_or(QString()), probe.settingsFile)) {
+    if (!addJob(probe.fullPath, durationText, exactDurationText.value_or(QString()), probe.settings)) {
         m_host.showRefusal(QStringLiteral("Video or audio file: \"") + probe.fullPath
                            + QStringLiteral("\"  can't be added: no output file name for it fits in the destination folder."));
         return Result::Refused;
@@ -160,17 +164,18 @@ SourceProber::Result SourceProber::finishProbe(RunningProbe probe, bool timedOut
 }
 
 bool SourceProber::addJob(const QString& fullPath, const QString& durationText, const QString& exactDurationText,
-                          const QString& settingsFile)
+                          const NewJobSettings& settings)
 {
     joblist::Job job;
     job.caption = QFileInfo(fullPath).fileName();
     job.fileSizeText = fileSizeText(app::fileSizeOf(fullPath));
     job.durationText = durationText;
 
-    const QString profile = m_host.profileText();
+    const QString& settingsFile = settings.settingsFile;
+    const QString& profile = settings.profileText;
     const QString extension = profiles::outputExtensionOf(profile);
     const QString outputPath = profiles::uniqueOutputPath(
-        profiles::composeOutputPath(m_host.destinationText(), profiles::outputNameFor(job.caption, extension)),
+        profiles::composeOutputPath(settings.destinationText, profiles::outputNameFor(job.caption, extension)),
         extension);
     if (outputPath.isEmpty())
         return false;
@@ -185,17 +190,18 @@ bool SourceProber::addJob(const QString& fullPath, const QString& durationText, 
         record.exactDurationText = exactDurationText;
     record.trimStart = QStringLiteral("00:00:00");
     record.trimLength = durationText;
-    record.setProfileName(m_host.selectedProfileItem());
+    record.setProfileName(settings.profileItem);
     record.setOutputExtension(extension);
     record.setSampleRateText(profiles::readProfileValue(settingsFile, profile, QStringLiteral("ASR")));
     record.setChannelsText(profiles::readProfileValue(settingsFile, profile, QStringLiteral("AC")));
     record.setEncoder(profiles::readProfileValue(settingsFile, profile, QStringLiteral("AudioCodec")));
-    record.setBitRateText(profiles::readProfileValue(settingsFile, profile, bitRateKey(m_host.qualityIndex())));
+    record.setBitRateText(profiles::readProfileValue(settingsFile, profile, bitRateKey(settings.qualityIndex)));
     record.streamCopy = profiles::profileAllowsCopy(settingsFile, profile);
 
-    QString destination = m_host.destinationText();
+    QString destination = settings.destinationText;
     profiles::ensureDestinationFolder(destination, m_paths);
-    if (destination != m_host.destinationText())
+    // The box is put right only while it still shows the folder the job was given.
+    if (destination != settings.destinationText && m_host.destinationText() == settings.destinationText)
         m_host.setDestinationText(destination);
     record.setOutputPath(profiles::composeOutputPath(destination, outputName));
     record.volumePercent = 100;

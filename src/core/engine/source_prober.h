@@ -36,6 +36,7 @@ public:
     void setTimeLimit(int msecs) { m_timeLimitMs = msecs; }
 
     // fileName as the open dialog or the drop gives it; settingsFile holds the selected profile.
+    // The job takes the profile, quality and destination selected when the probe begins.
     // Waits for the tool.
     Result probeSource(const QString& fileName, const QString& settingsFile);
 
@@ -54,9 +55,20 @@ public:
     static QString fileSizeText(qint64 bytes);
 
 private:
+    // What a new job takes from the window, all read when its probe begins, so that the profile,
+    // its settings file, the quality and the destination belong together whatever the user
+    // chooses while the tool runs.
+    struct NewJobSettings {
+        QString settingsFile;
+        QString profileText;
+        QString profileItem;
+        int qualityIndex = -1;
+        QString destinationText;
+    };
+
     struct RunningProbe {
         QString fullPath;
-        QString settingsFile;
+        NewJobSettings settings;
         QByteArray output;
         QElapsedTimer clock;
     };
@@ -64,7 +76,7 @@ private:
     Result finishProbe(RunningProbe probe, bool timedOut);
     // False when no output name fits in the destination folder; nothing is added then.
     bool addJob(const QString& fullPath, const QString& durationText, const QString& exactDurationText,
-                const QString& settingsFile);
+                const NewJobSettings& settings);
 
     ProbeHost& m_host;
     ToolChannel& m_prober;

@@ -408,13 +408,16 @@ bool MainWindow::mayCloseWhileConverting()
 {
     if (isIdle())
         return true;
+    if (m_hooks.questionOpened)
+        m_hooks.questionOpened();
     // No is the default: Enter alone never throws a conversion away.
-    if (askQuestion(this, QString::fromLatin1(kExitQuestion), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
-        QMessageBox::Yes)
-        return false;
-    if (m_hooks.endConversion)
+    const bool yes = askQuestion(this, QString::fromLatin1(kExitQuestion), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+    if (yes && m_hooks.endConversion)
         m_hooks.endConversion();
-    return true;
+    if (m_hooks.questionAnswered)
+        m_hooks.questionAnswered(yes);
+    return yes;
 }
 
 void MainWindow::closeProgram()

@@ -109,6 +109,10 @@ struct MainWindowHooks {
     // Close button and teardown.
     std::function<bool()> isIdle;         // the batch's idle flag; empty means idle
     std::function<void()> endConversion;  // "Yes" to the question: end the converter, set the idle flag
+    // Around the question: while it is open, a batch that ends keeps its after-done action for the
+    // answer (gaveUp: Yes, which skips it).
+    std::function<void()> questionOpened;
+    std::function<void(bool gaveUp)> questionAnswered;
     std::function<void()> quitPlayer;     // send Q to the player window, if there is one
     // Ends the running tools of that executable name from the program folder (never this process).
     std::function<void(const QString& imageName)> killByImageName;

@@ -14,7 +14,10 @@
 #include <QKeySequence>
 #include <QProgressBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace kesto::ui {
 
@@ -54,8 +57,13 @@ void ConversionController::createToolPipes()
             bar->setValue(0);
         }
     });
+    m_driver->setJobsPending([this] { return sourcesPending && sourcesPending(); });
     connect(m_driver.get(), &engine::BatchDriver::finished, this, [this] {
         m_stopKey->setEnabled(false);
+        if (m_openQuestions > 0) {
+            m_afterDoneHeld = true;  // the answer decides
+            return;
+        }
         Q_EMIT batchFinished();
     });
     connect(m_driver.get(), &engine::BatchDriver::stopped, this, [this] {
@@ -101,11 +109,46 @@ void ConversionController::askToStop()
 {
     if (!isBatchRunning())
         return;
-    const QMessageBox::StandardButton answer =
-        askQuestion(&m_window, QString::fromLatin1(kStopQuestion), QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    // The batch may have ended by itself while the question was open.
-    if (answer == QMessageBox::Yes && isBatchRunning())
+    questionOpened();
+    const bool yes = askQuestion(&m_window, QString::fromLatin1(kStopQuestion), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+    // The batch may have ended by itself while the question was open: then Yes only skips the
+    // after-done action.
+    if (yes && isBatchRunning())
         m_driver->stop();
+    questionAnswered(yes);
+}
+
+void ConversionController::sourcesSettled()
+{
+    if (m_driver)
+        m_driver->jobsMayHaveArrived();
+}
+
+void ConversionController::questionOpened()
+{
+    ++m_openQuestions;
+}
+
+void ConversionController::questionAnswered(bool gaveUp)
+{
+    m_openQuestions = std::max(m_openQuestions - 1, 0);
+    m_gaveUp = m_gaveUp || gaveUp;
+    if (m_openQuestions > 0)
+        return;
+    const bool held = m_afterDoneHeld;
+    const bool skip = m_gaveUp;
+    m_afterDoneHeld = false;
+    m_gaveUp = false;
+    if (!held)
+        return;
+    // Once the handler that asked is over: the after-done action may close the window.
+    QTimer::singleShot(0, this, [this, skip] {
+        if (skip)
+            Q_EMIT batchStopped();
+        else
+            Q_EMIT batchFinished();
+    });
 }
 
 bool ConversionController::isIdle() const

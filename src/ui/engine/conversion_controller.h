@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QShortcut;
@@ -47,6 +48,19 @@ public:
     // Asks "Stop converting?"; Yes ends the running converter and the batch (batchStopped()).
     void askToStop();
 
+    // Whether sources are still on their way to the list (a probe pending, the open dialog open): a
+    // batch that has run out of jobs waits for them, since they join it. Set before createToolPipes().
+    std::function<bool()> sourcesPending;
+    // The sources on their way are all in: a batch waiting for them goes on or ends.
+    void sourcesSettled();
+
+    // A question that may give the batch up ("Stop converting?", the close question) is open from
+    // questionOpened() to questionAnswered(). A batch that ends meanwhile keeps its after-done action
+    // for the answer: it runs after an answer that kept the batch, and an answer that gave the batch
+    // up skips it (batchStopped() in place of batchFinished()).
+    void questionOpened();
+    void questionAnswered(bool gaveUp);
+
     // Set while no converter runs (what the close button asks).
     bool isIdle() const;
     // The close button's Yes: the converter is ended and no further job starts.
@@ -74,6 +88,10 @@ private:
     std::unique_ptr<WindowBatchView> m_view;
     std::unique_ptr<engine::SourceProber> m_prober;
     std::unique_ptr<engine::BatchDriver> m_driver;
+
+    int m_openQuestions = 0;
+    bool m_afterDoneHeld = false;  // the batch ended while a question was open
+    bool m_gaveUp = false;         // an answer meanwhile gave the batch up
 };
 
 }  // namespace kesto::ui

@@ -131,8 +131,10 @@ void JobListController::addFromDialog()
     dialog.selectNameFilter(QString::fromLatin1(kFlashFilter));
     dialog.setSizeGripEnabled(true);
     QStringList chosen;
+    m_inDialog = true;
     if (dialog.exec() == QDialog::Accepted)
         chosen = dialog.selectedFiles();
+    m_inDialog = false;
     // The temporary file goes once the chosen files (and any queued before them) are probed; with
     // nothing to probe that is now.
     m_removeTemporary = true;

@@ -69,6 +69,9 @@ public:
     void addFiles(const QStringList& fileNames);
     // Whether files wait to be probed or a probe runs.
     bool isAdding() const { return m_probing || !m_waitingFiles.empty(); }
+    // Whether jobs may still come from what the user has done: files being added, or the open
+    // dialog open (its files are queued when it closes).
+    bool mayAddJobs() const { return m_inDialog || isAdding(); }
 
     // The list buttons.
     void moveJob(bool up);
@@ -107,6 +110,7 @@ private:
     bool m_probing = false;            // a probe has begun and is not over
     bool m_inProbeStep = false;        // a step runs (its message box may run an event loop)
     bool m_removeTemporary = false;    // the Add button was used: the temporary file goes at the end
+    bool m_inDialog = false;           // the open dialog is open
 };
 
 }  // namespace kesto::ui

@@ -26,6 +26,9 @@ void MainWindow::bindJobControls()
         return conversion->beginProbe(fileName, settingsFile);
     };
     list->continueProbe = [conversion](int msecs) { return conversion->continueProbe(msecs); };
+    // Sources dropped or chosen before or during a batch are converted by it.
+    conversion->sourcesPending = [list] { return list->mayAddJobs(); };
+    connect(list, &JobListController::addingFinished, conversion, &ConversionController::sourcesSettled);
     list->hooks.showJobFolder = [destination](int row) { destination->showJobFolder(row); };
     list->hooks.showJobProfile = [profileBox](int row) { profileBox->showJobProfile(row); };
     if (m_preview != nullptr)
@@ -37,6 +40,8 @@ void MainWindow::bindJobControls()
     m_hooks.saveDestinationHistory = [destination] { destination->saveHistory(); };
     m_hooks.isIdle = [conversion] { return conversion->isIdle(); };
     m_hooks.endConversion = [conversion] { conversion->endConversion(); };
+    m_hooks.questionOpened = [conversion] { conversion->questionOpened(); };
+    m_hooks.questionAnswered = [conversion](bool gaveUp) { conversion->questionAnswered(gaveUp); };
 }
 
 }  // namespace kesto::ui
