@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void closeDuringAConversion();
     void converterThatCannotStartShowsWhy();
     void truncatedSourceConvertsWhenTrimmedToTheEndTheLogGives();
+    void proberThatCannotStartIsNotBlamedOnTheFile_data();
+    void proberThatCannotStartIsNotBlamedOnTheFile();
 
 private:
     QString media(const QString& name) const { return m_media.path() + u'/' + name; }
@@ -489,6 +492,66 @@ void WindowConversionTest::truncatedSourceConvertsWhenTrimmedToTheEndTheLogGives
     QVERIFY(facts.readable);
     QVERIFY2(std::abs(facts.seconds() - seconds) < 0.08, qPrintable(QString::number(facts.seconds())));
     QVERIFY(facts.rms() > 0.05);
+}
+
+void WindowConversionTest::proberThatCannotStartIsNotBlamedOnTheFile_data()
+{
+    QTest::addColumn<bool>("onPathOnly");  // else a topDecoder in the program folder that is no program
+    QTest::newRow("missing, one on PATH") << true;
+    QTest::newRow("not executable") << false;
+}
+
+void WindowConversionTest::proberThatCannotStartIsNotBlamedOnTheFile()
+{
+    QFETCH(bool, onPathOnly);
+    // A program folder of the build's files but its topDecoder.
+    QTemporaryDir folder;
+    const QDir build(QStringLiteral(KESTO_PROGRAM_DIR));
+    for (const QString& name : build.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (name != QStringLiteral("topDecoder"))
+            QVERIFY(QFile::link(build.filePath(name), folder.filePath(name)));
+    }
+    const QString tool = folder.filePath(QStringLiteral("topDecoder"));
+    // A topDecoder first on PATH that would pass the probe and leaves a mark when it runs.
+    QTemporaryDir onPath;
+    const QString mark = onPath.filePath(QStringLiteral("ran"));
+    const QString standIn = onPath.filePath(QStringLiteral("topDecoder"));
+    QVERIFY(kesto::test::writeBytes(standIn, "#!/bin/sh\n: > '" + QFile::encodeName(mark)
+                                                 + "'\necho '  Duration: 00:00:04.00, start: 0.000000'\n"));
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(onPath.path()) + ':' + oldPath);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    if (!onPathOnly) {
+        QVERIFY(kesto::test::writeBytes(tool, "not a program\n"));
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    auto window = std::make_unique<MainWindow>(folder.path());
+    window->runCreationSteps();
+    window->setLogWindow(new kesto::ui::LogWindow(window.get()));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTemporaryDir output;
+    window->controls().pathdir->setText(output.path());
+    kesto::test::SeenBox seen;
+    {
+        kesto::test::BoxAnswerer ok({QMessageBox::Ok}, &seen);
+        QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("one.flv")})));
+    }
+    const QString why = onPathOnly ? QStringLiteral("topDecoder is missing from ") + folder.path()
+                                   : QStringLiteral("topDecoder in ") + folder.path()
+                                         + QStringLiteral(" is not an executable file");
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.text, QStringLiteral("The converter cannot be started: ") + why
+                            + QStringLiteral(". one.flv was not added."));
+    const QString log = window->logWindow()->memo()->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("The converter could not be started for one.flv: ") + why + u'.'),
+             qPrintable(log));
+    QCOMPARE(window->jobList().count(), 0);
+    QVERIFY(!window->controls().startButton->isEnabled());
+    // The probe is over (the box came after it), and the program on PATH never ran.
+    QVERIFY(!QFileInfo::exists(mark));
 }
 
 int main(int argc, char* argv[])
