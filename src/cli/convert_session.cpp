@@ -134,6 +134,13 @@ void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName
             }
             break;
         }
+        if (result == engine::SourceProber::Result::NotStarted) {
+            // The file was never read: it is not refused, its conversion failed.
+            outcome.state = Outcome::State::Failed;
+            outcome.reason = QStringLiteral("the converter could not be started: ") + probe.whyNotStarted();
+            m_outcomes.push_back(outcome);
+            continue;
+        }
         if (result != engine::SourceProber::Result::Added) {
             outcome.state = Outcome::State::Refused;
             m_outcomes.push_back(outcome);
@@ -283,7 +290,9 @@ void ConvertSession::printSummary(int interruptSignal) const
             break;
         case Outcome::State::Refused: line = QStringLiteral("  refused        %1").arg(outcome.source); break;
         case Outcome::State::Failed:
-            line = QStringLiteral("  failed         %1 -> %2 (%3)").arg(outcome.source, outcome.output, outcome.reason);
+            line = outcome.output.isEmpty()
+                       ? QStringLiteral("  failed         %1 (%2)").arg(outcome.source, outcome.reason)
+                       : QStringLiteral("  failed         %1 -> %2 (%3)").arg(outcome.source, outcome.output, outcome.reason);
             break;
         case Outcome::State::Interrupted:
             line = QStringLiteral("  interrupted    %1").arg(outcome.source);

@@ -278,15 +278,10 @@ void ChildProcess::release()
 
 QString findTool(const QString& programFolder, const QString& name)
 {
+    // Never PATH: a program of the same name found there would be given the user's files.
     const QFileInfo local(programFolder + u'/' + name);
     if (!programFolder.isEmpty() && local.isFile() && local.isExecutable())
         return local.absoluteFilePath();
-    const QStringList folders = qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts);
-    for (const QString& folder : folders) {
-        const QFileInfo candidate(folder + u'/' + name);
-        if (candidate.isFile() && candidate.isExecutable())
-            return candidate.absoluteFilePath();
-    }
     return {};
 }
 

@@ -61,8 +61,7 @@ private:
     int m_exitStatus = -1;
 };
 
-// The tool's path: programFolder/name when that is an executable file, else the first match on
-// PATH, else empty.
+// The tool's path: programFolder/name when that is an executable file, else empty.
 QString findTool(const QString& programFolder, const QString& name);
 
 // Reaps released children that have ended since. Called on every start and poll; harmless anytime.

@@ -242,6 +242,59 @@ TEST_F(KestoConvertTest, AFailedConversionCountsAsFailedWithTheToolsReason)
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
+TEST_F(KestoConvertTest, ConverterThatCannotStartIsNotBlamedOnTheFile)
+{
+    // A program folder of its own: a copy of kesto-convert (a link would lead it back to the build's
+    // folder) and the shipped profiles, but no working topDecoder.
+    const QString folder = m_box.path(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(cliProgram(), folder + QStringLiteral("/kesto-convert")));
+    ASSERT_TRUE(QFile::link(programFolder() + QStringLiteral("/Config"), folder + QStringLiteral("/Config")));
+    // A topDecoder first on PATH that would pass the probe and leaves a mark when it runs.
+    const QString onPath = m_box.path(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(onPath));
+    const QString mark = onPath + QStringLiteral("/ran");
+    CliSandbox::writeFile(onPath + QStringLiteral("/topDecoder"),
+                          "#!/bin/sh\n: > '" + QFile::encodeName(mark)
+                              + "'\necho '  Duration: 00:00:05.00, start: 0.000000'\n");
+    ASSERT_TRUE(QFile::setPermissions(onPath + QStringLiteral("/topDecoder"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = m_box.environment();
+    environment.insert(QStringLiteral("PATH"), onPath + u':' + environment.value(QStringLiteral("PATH")));
+
+    const QString tool = folder + QStringLiteral("/topDecoder");
+    const struct {
+        const char* what;
+        bool present;
+        QString why;
+    } cases[] = {
+        {"missing, one on PATH", false, QStringLiteral("topDecoder is missing from ") + folder},
+        {"not executable", true, QStringLiteral("topDecoder in ") + folder + QStringLiteral(" is not an executable file")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.present)
+            CliSandbox::writeFile(tool, "not a program\n");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_box.path(QStringLiteral("media")));
+        process.start(folder + QStringLiteral("/kesto-convert"), {media(QStringLiteral("clip.mp4"))});
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(600000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(err, QStringLiteral("The converter cannot be started: ") + c.why
+                           + QStringLiteral(". clip.mp4 was not added.\n"));
+        EXPECT_TRUE(out.contains(QStringLiteral("Converted: 0, refused: 0, failed: 1\n"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("failed         ") + media(QStringLiteral("clip.mp4"))
+                                 + QStringLiteral(" (the converter could not be started: ") + c.why + u')'))
+            << out.toStdString();
+        // The run is over, and the program on PATH never ran.
+        EXPECT_FALSE(QFileInfo::exists(mark));
+    }
+}
+
 TEST_F(KestoConvertTest, TakenNamesGetNewWhenAddedAndMinusOneWhenConverted)
 {
     // Two sources of one name: both are named when added, while neither output exists yet, so both

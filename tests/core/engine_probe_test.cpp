@@ -189,8 +189,10 @@ TEST_F(Probe, ToolThatCannotStart)
 {
     m_channel.failingStarts = {0};
     EXPECT_EQ(probe(m_source), SourceProber::Result::NotStarted);
+    // The file was never looked at: the tool is named as the fault, with why, in the message and the log.
     EXPECT_EQ(m_host.startFailures,
-              QStringList({"Video or audio file: clip.flv  is not valid and fails to load."}));
+              QStringList({"The converter cannot be started: No such file or directory. clip.flv was not added."}));
+    EXPECT_EQ(m_host.log, QStringLiteral("\nThe converter could not be started for clip.flv: No such file or directory.\n"));
     EXPECT_EQ(m_jobs.count(), 0);
 }
 

@@ -137,21 +137,27 @@ TEST_F(ToolChannel, StandardInputOfProberWaitsAndOfConverterEnds)
     EXPECT_EQ(collect(converter), QStringLiteral("rc=1\n"));  // end of file at once
 }
 
-TEST_F(ToolChannel, ToolsAreLookedUpInTheProgramFolderFirst)
+TEST_F(ToolChannel, ToolsAreLookedUpInTheProgramFolderOnly)
 {
     QTemporaryDir onPath;
+    const QString mark = onPath.filePath(QStringLiteral("ran"));
     writeScript(tool(QStringLiteral("both")), "#!/bin/sh\necho program folder\n");
     writeScript(onPath.filePath(QStringLiteral("both")), "#!/bin/sh\necho path\n");
-    writeScript(onPath.filePath(QStringLiteral("elsewhere")), "#!/bin/sh\necho path only\n");
+    writeScript(onPath.filePath(QStringLiteral("elsewhere")),
+                QByteArray("#!/bin/sh\n: > '") + QFile::encodeName(mark) + "'\necho path only\n");
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(onPath.path()) + ':' + oldPath);
 
     PipeToolChannel channel(m_program.path(), PipeToolChannel::Input::Null);
     ASSERT_TRUE(channel.start(QStringLiteral("both"), {}, nullptr));
     EXPECT_EQ(collect(channel), QStringLiteral("program folder\n"));
-    ASSERT_TRUE(channel.start(QStringLiteral("elsewhere"), {}, nullptr));
-    EXPECT_EQ(collect(channel), QStringLiteral("path only\n"));
+    // A tool missing from the program folder is not started from PATH: it cannot start.
     QString whyNot;
+    EXPECT_FALSE(channel.start(QStringLiteral("elsewhere"), {}, &whyNot));
+    EXPECT_EQ(whyNot, QStringLiteral("elsewhere is missing from ") + m_program.path());
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    EXPECT_EQ(kesto::platform::findTool(m_program.path(), QStringLiteral("elsewhere")), QString());
+    EXPECT_EQ(kesto::platform::findTool(QString(), QStringLiteral("both")), QString());
     EXPECT_FALSE(channel.start(QStringLiteral("no-such-tool-here"), {}, &whyNot));
     EXPECT_FALSE(whyNot.isEmpty());
     qputenv("PATH", oldPath);

@@ -149,6 +149,51 @@ TEST_F(TopDecoderFailure, TruncatedDownloadStillProbes)
     EXPECT_NE(run.output.find("Duration: 00:00:06."), std::string::npos) << run.output;
 }
 
+TEST_F(TopDecoderFailure, TruncatedDownloadSaysWhereToEndAndConvertsToThere)
+{
+    // Two minutes promised, about a third of the bytes there.
+    const auto make = [](const std::vector<std::string>& arguments) {
+        const ToolRun run = makeMedia(arguments);
+        ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    };
+    make({"-f", "lavfi", "-i", "sine=frequency=440:duration=120", "-f", "lavfi", "-i",
+          "color=c=navy:s=64x48:rate=5:duration=120", "-ac", "2", "-c:a", "libmp3lame", "-c:v", "flv1",
+          "-shortest", file("long.flv")});
+    make({"-f", "lavfi", "-i", "sine=frequency=440:duration=120", "-f", "lavfi", "-i",
+          "color=c=navy:s=64x48:rate=5:duration=120", "-c:a", "aac", "-c:v", "mpeg4", "-shortest", "-movflags",
+          "+faststart", file("long.mp4")});
+    for (const std::string name : {"flv", "mp4"}) {
+        SCOPED_TRACE(name);
+        const std::string whole = readFile(file("long." + name));
+        const std::string source = file("cut." + name);
+        writeFile(source, whole.substr(0, whole.size() / 3));
+        const std::string out = m_out + "/cut-" + name + ".mp3";
+
+        const ToolRun failed = runDecoder(convertArguments(source, out, "libmp3lame", "00:02:00"), kSanitizerAware);
+        EXPECT_TRUE(failed.exitedWith(1)) << failed.output;
+        const std::string hint = "to convert what is there, trim the span to end at ";
+        const size_t at = failed.output.find(hint);
+        ASSERT_NE(at, std::string::npos) << failed.output;
+        const std::string end = failed.output.substr(at + hint.size(), 8);
+        const int seconds = std::stoi(end.substr(0, 2)) * 3600 + std::stoi(end.substr(3, 2)) * 60 + std::stoi(end.substr(6, 2));
+        // About a third of the promised length: what the data holds, in whole seconds.
+        EXPECT_GT(seconds, 20) << end;
+        EXPECT_LT(seconds, 60) << end;
+        EXPECT_FALSE(std::filesystem::exists(out));
+
+        // A span that ends there is converted whole.
+        const ToolRun converted = runDecoder(convertArguments(source, out, "libmp3lame", end), kSanitizerAware);
+        ASSERT_TRUE(converted.exitedWith(0)) << converted.output;
+        EXPECT_NEAR(inspectMedia(out).seconds(), seconds, 0.05);
+        // A span that begins after the data's last second has nothing to convert: no end is offered.
+        std::vector<std::string> late = convertArguments(source, m_out + "/late.mp3", "libmp3lame", "00:00:30");
+        late[4] = "00:01:15";
+        const ToolRun nothing = runDecoder(late);
+        EXPECT_TRUE(nothing.exitedWith(1)) << nothing.output;
+        EXPECT_EQ(nothing.output.find(hint), std::string::npos) << nothing.output;
+    }
+}
+
 TEST_F(TopDecoderFailure, UnwritableOutputFolderIsReported)
 {
     // Root writes anywhere a permission would stop others; /proc takes no new files from anyone.

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -70,8 +71,8 @@ class PrivateDesktop {
 public:
     bool start(QString* why)
     {
-        const QString xvfb = kesto::platform::findTool(QString(), QStringLiteral("Xvfb"));
-        const QString openbox = kesto::platform::findTool(QString(), QStringLiteral("openbox"));
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         if (xvfb.isEmpty() || openbox.isEmpty()) {
             *why = QStringLiteral("Xvfb and openbox are needed (scripts/setup.sh --test)");
             return false;

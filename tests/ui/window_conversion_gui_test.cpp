@@ -4,13 +4,17 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/picture_button.h"
+#include "app/time_text.h"
 #include "auxiliary/log_window.h"
 #include "engine/batch_driver.h"
 #include "engine/conversion_controller.h"
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
+#include "preview/time_edit.h"
+#include "preview/trim_dialog.h"
 #include "support/converter_hold.h"
 #include "support/event_wait.h"
+#include "support/modal_dialog.h"
 #include "support/temporary_home.h"
 #include "support/window_test_support.h"
 #include "tools/media_facts.h"
@@ -25,6 +29,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -77,6 +83,9 @@ private Q_SLOTS:
     void closeDuringAConversion_data();
     void closeDuringAConversion();
     void converterThatCannotStartShowsWhy();
+    void truncatedSourceConvertsWhenTrimmedToTheEndTheLogGives();
+    void proberThatCannotStartIsNotBlamedOnTheFile_data();
+    void proberThatCannotStartIsNotBlamedOnTheFile();
 
 private:
     QString media(const QString& name) const { return m_media.path() + u'/' + name; }
@@ -92,6 +101,10 @@ void WindowConversionTest::initTestCase()
     QVERIFY(kesto::test::makeFlashVideo(media("long.flv"), 240.0, 220));
     // Long enough that the slices a held converter is let run never take it to the end.
     QVERIFY(kesto::test::makeFlashVideo(media("twenty.flv"), 1200.0, 220));
+    // A download cut short: its header promises a minute, its data holds about a third of it.
+    QVERIFY(kesto::test::makeFlashVideo(media("minute.flv"), 60.0, 440));
+    const QByteArray whole = kesto::test::readBytes(media("minute.flv"));
+    QVERIFY(kesto::test::writeBytes(media("cut.flv"), whole.left(whole.size() / 3)));
 }
 
 void WindowConversionTest::enablingBeforeDuringAndAfterABatch()
@@ -425,6 +438,121 @@ void WindowConversionTest::converterThatCannotStartShowsWhy()
              qPrintable(log));
     QVERIFY(log.contains(QStringLiteral("could not be started for three.flv")));
     QVERIFY(window->controls().logBtn->isVisible());
+}
+
+void WindowConversionTest::truncatedSourceConvertsWhenTrimmedToTheEndTheLogGives()
+{
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    QTemporaryDir output;
+    c.pathdir->setText(output.path());
+    QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("cut.flv")})));
+    QCOMPARE(window->jobList().count(), 1);
+    QCOMPARE(window->jobList().job(0).durationText, QStringLiteral("00:01:00"));  // what the header promises
+
+    QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
+    QTest::mouseClick(c.startButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 120000);
+    QCOMPARE(window->jobList().job(0).status, QStringLiteral(" -  -  -  "));
+    const QString log = window->logWindow()->memo()->toPlainText();
+    const QRegularExpressionMatch hint =
+        QRegularExpression(QStringLiteral("to convert what is there, trim the span to end at (\\d\\d:\\d\\d:\\d\\d)"))
+            .match(log);
+    QVERIFY2(hint.hasMatch(), qPrintable(log));
+    const QString end = hint.captured(1);
+    const int seconds = kesto::app::timeToSeconds(end);
+    QVERIFY2(seconds >= 10 && seconds <= 30, qPrintable(end));  // about a third of the minute
+
+    // The end goes into the trim dialog as a user types it, digit by digit over the old end.
+    QString shownEnd;
+    QString shownLength;
+    const auto watch = kesto::test::whenShown<kesto::ui::TrimDialog>([&](kesto::ui::TrimDialog* dialog) {
+        auto* edit2 = dialog->findChild<kesto::ui::TimeEdit*>(QStringLiteral("edit2"));
+        QTest::mouseClick(edit2, Qt::LeftButton);
+        QTest::keyClick(edit2, Qt::Key_Home);
+        for (const QChar character : end) {
+            if (character == u':')
+                QTest::keyClick(edit2, Qt::Key_Right);
+            else
+                QTest::keyClick(edit2, character.toLatin1());
+        }
+        shownEnd = edit2->text();
+        shownLength = dialog->findChild<QLineEdit*>(QStringLiteral("Edit3"))->text();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("BitBtn3")), Qt::LeftButton);
+    });
+    QTest::mouseClick(c.trimBtn, Qt::LeftButton);
+    QCOMPARE(shownEnd, end);
+    QCOMPARE(shownLength, end);
+    QCOMPARE(window->jobList().record(0).trimLength, end);
+
+    QTest::mouseClick(c.startButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 120000);
+    QCOMPARE(window->jobList().job(0).status, QStringLiteral("100%"));
+    const kesto::test::MediaFacts facts = kesto::test::inspectMedia((output.path() + QStringLiteral("/cut.mp3")).toStdString());
+    QVERIFY(facts.readable);
+    QVERIFY2(std::abs(facts.seconds() - seconds) < 0.08, qPrintable(QString::number(facts.seconds())));
+    QVERIFY(facts.rms() > 0.05);
+}
+
+void WindowConversionTest::proberThatCannotStartIsNotBlamedOnTheFile_data()
+{
+    QTest::addColumn<bool>("onPathOnly");  // else a topDecoder in the program folder that is no program
+    QTest::newRow("missing, one on PATH") << true;
+    QTest::newRow("not executable") << false;
+}
+
+void WindowConversionTest::proberThatCannotStartIsNotBlamedOnTheFile()
+{
+    QFETCH(bool, onPathOnly);
+    // A program folder of the build's files but its topDecoder.
+    QTemporaryDir folder;
+    const QDir build(QStringLiteral(KESTO_PROGRAM_DIR));
+    for (const QString& name : build.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (name != QStringLiteral("topDecoder"))
+            QVERIFY(QFile::link(build.filePath(name), folder.filePath(name)));
+    }
+    const QString tool = folder.filePath(QStringLiteral("topDecoder"));
+    // A topDecoder first on PATH that would pass the probe and leaves a mark when it runs.
+    QTemporaryDir onPath;
+    const QString mark = onPath.filePath(QStringLiteral("ran"));
+    const QString standIn = onPath.filePath(QStringLiteral("topDecoder"));
+    QVERIFY(kesto::test::writeBytes(standIn, "#!/bin/sh\n: > '" + QFile::encodeName(mark)
+                                                 + "'\necho '  Duration: 00:00:04.00, start: 0.000000'\n"));
+    QVERIFY(QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(onPath.path()) + ':' + oldPath);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    if (!onPathOnly) {
+        QVERIFY(kesto::test::writeBytes(tool, "not a program\n"));
+        QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner));
+    }
+
+    auto window = std::make_unique<MainWindow>(folder.path());
+    window->runCreationSteps();
+    window->setLogWindow(new kesto::ui::LogWindow(window.get()));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTemporaryDir output;
+    window->controls().pathdir->setText(output.path());
+    kesto::test::SeenBox seen;
+    {
+        kesto::test::BoxAnswerer ok({QMessageBox::Ok}, &seen);
+        QVERIFY(kesto::test::addFilesAndWait(*window, QStringList({media("one.flv")})));
+    }
+    const QString why = onPathOnly ? QStringLiteral("topDecoder is missing from ") + folder.path()
+                                   : QStringLiteral("topDecoder in ") + folder.path()
+                                         + QStringLiteral(" is not an executable file");
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.text, QStringLiteral("The converter cannot be started: ") + why
+                            + QStringLiteral(". one.flv was not added."));
+    const QString log = window->logWindow()->memo()->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("The converter could not be started for one.flv: ") + why + u'.'),
+             qPrintable(log));
+    QCOMPARE(window->jobList().count(), 0);
+    QVERIFY(!window->controls().startButton->isEnabled());
+    // The probe is over (the box came after it), and the program on PATH never ran.
+    QVERIFY(!QFileInfo::exists(mark));
 }
 
 int main(int argc, char* argv[])

@@ -23,6 +23,15 @@ std::string secondsText(int64_t microseconds)
     return text;
 }
 
+// Whole seconds as the program's trim dialog takes an end time: "hh:mm:ss".
+std::string timeOfDayText(int64_t seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
+}
+
 int processorCount()
 {
     cpu_set_t usable;
@@ -253,8 +262,14 @@ Status Converter::checkSpanComplete()
     // Audio that stops while the other streams go on is a property of the source, not a short file.
     const int64_t dataEnd = m_reader.dataEnd(audioEnd, spanEnd);
     if (spanEnd - dataEnd > kShortSourceTolerance) {
-        return fail("convert the whole span", "the source's data ends at " + secondsText(dataEnd) +
-                                                  ", before the span's end at " + secondsText(spanEnd));
+        std::string reason = "the source's data ends at " + secondsText(dataEnd) + ", before the span's end at " +
+                             secondsText(spanEnd);
+        // The last whole second before the data ends: a span that ends there is converted in full.
+        const int64_t lastSecond = dataEnd / 1'000'000;
+        if (lastSecond * 1'000'000 > m_options.start) {
+            reason += "; to convert what is there, trim the span to end at " + timeOfDayText(lastSecond);
+        }
+        return fail("convert the whole span", reason);
     }
     return std::nullopt;
 }

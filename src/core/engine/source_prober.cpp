@@ -85,8 +85,11 @@ bool SourceProber::beginProbe(const QString& fileName, const QString& settingsFi
     const ToolCommand command = probeCommand(fullPath, m_paths.temporaryWavFile);
     QString whyNot;
     if (!m_prober.start(command.tool(), command.arguments(), &whyNot)) {
-        m_host.showStartFailure(QStringLiteral("Video or audio file: ") + QFileInfo(fullPath).fileName()
-                                + QStringLiteral("  is not valid and fails to load."));
+        // The file was never looked at: the message names the tool's fault, not the file.
+        m_whyNotStarted = whyNot;
+        const QString name = QFileInfo(fullPath).fileName();
+        m_host.appendToLog(QStringLiteral("\nThe converter could not be started for %1: %2.\n").arg(name, whyNot));
+        m_host.showStartFailure(QStringLiteral("The converter cannot be started: %1. %2 was not added.").arg(whyNot, name));
         return false;
     }
     RunningProbe& probe = m_running.emplace();

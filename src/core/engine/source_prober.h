@@ -48,6 +48,8 @@ public:
     // and the result is given; until then nothing.
     std::optional<Result> continueProbe(int msecs);
     bool isProbing() const { return m_running.has_value(); }
+    // Why the last probe that could not start its tool did not (Result::NotStarted).
+    const QString& whyNotStarted() const { return m_whyNotStarted; }
 
     static ToolCommand probeCommand(const QString& fullPath, const QString& temporaryWavFile);
 
@@ -84,6 +86,7 @@ private:
     const app::WorkspacePaths& m_paths;
     int m_timeLimitMs = kDefaultTimeLimitMs;
     std::optional<RunningProbe> m_running;
+    QString m_whyNotStarted;
 };
 
 }  // namespace kesto::engine
