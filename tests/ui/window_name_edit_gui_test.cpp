@@ -474,7 +474,8 @@ void WindowNameEditTest::sourceFileIsNeverTheOutput()
 {
     // A source in the destination folder: its job's output is song(new).mp3.
     const QString source = m_folder->path() + QStringLiteral("/song.mp3");
-    QVERIFY(kesto::test::makeMedia({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "libmp3lame", source}));
+    QVERIFY(kesto::test::makeMedia(
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "libmp3lame", source}));
     const QByteArray sourceBytes = kesto::test::readBytes(source);
     auto window = kesto::test::shownWindow();
     QVERIFY(window);

@@ -127,7 +127,8 @@ std::vector<int> JobList::targetJobsToChange(int& converting)
     converting = -1;
     std::vector<int> rows = targetJobs();
     // The converter writes the name and the settings it was started with.
-    const auto busy = std::find_if(rows.begin(), rows.end(), [this](int row) { return isBeingConverted(job(row).status); });
+    const auto busy =
+        std::find_if(rows.begin(), rows.end(), [this](int row) { return isBeingConverted(job(row).status); });
     if (busy != rows.end()) {
         converting = *busy;
         rows.erase(busy);

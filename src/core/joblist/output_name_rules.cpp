@@ -14,7 +14,10 @@ namespace {
 
 // A path and the canonical path of the file it names ("" when there is none).
 struct PathOnDisk {
-    explicit PathOnDisk(const QString& text) : clean(QDir::cleanPath(text)), canonical(QFileInfo(text).canonicalFilePath()) {}
+    explicit PathOnDisk(const QString& text)
+        : clean(QDir::cleanPath(text)), canonical(QFileInfo(text).canonicalFilePath())
+    {
+    }
     QString clean;
     QString canonical;
 };

@@ -5,7 +5,6 @@
 #include "profiles/output_paths.h"
 #include "profiles/profile_store.h"
 
-
 #include <algorithm>
 
 namespace kesto::profiles {
