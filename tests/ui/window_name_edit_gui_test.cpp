@@ -6,6 +6,7 @@
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
 #include "joblist/output_name_editor.h"
+#include "support/converter_hold.h"
 #include "support/event_wait.h"
 #include "support/temporary_home.h"
 #include "support/window_test_support.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using kesto::joblist::JobList;
@@ -38,10 +40,16 @@ private Q_SLOTS:
     void finishedJobKeepsItsFile();
     void enterOnTheRewriteQuestionKeepsTheFile();
     void jobBeingConvertedKeepsItsName();
+    void nameAnotherJobHoldsIsRefused();
+    void sourceFileIsNeverTheOutput();
     void startEndsTheEditFirst();
 
 private:
     std::unique_ptr<MainWindow> windowWithClip();
+    // Types name over the "Destination" cell of row and presses Enter; every box is answered with
+    // answers in turn and recorded in seen.
+    void rename(MainWindow& window, int row, const QString& name, QList<QMessageBox::StandardButton> answers,
+                SeenBox& seen);
     QStringList filesOnDisk() const;
 
     QTemporaryDir m_media;
@@ -54,6 +62,8 @@ void WindowNameEditTest::initTestCase()
 {
     QVERIFY(m_media.isValid());
     QVERIFY(kesto::test::makeFlashVideo(m_media.path() + QStringLiteral("/clip.flv"), 1.0));
+    QVERIFY(kesto::test::makeFlashVideo(m_media.path() + QStringLiteral("/long.flv"), 240.0, 220));
+    QVERIFY(QFile::copy(m_media.path() + QStringLiteral("/clip.flv"), m_media.path() + QStringLiteral("/other.flv")));
 }
 
 void WindowNameEditTest::init()
@@ -318,7 +328,8 @@ void WindowNameEditTest::finishedJobKeepsItsFile()
     QCOMPARE(jobs.record(0).outputPath(), m_folder->path() + QStringLiteral("/renamed.mp3"));
     QCOMPARE(kesto::test::readBytes(ownOutput), QByteArray("converted"));
 
-    // Another job renamed onto that finished file, answered Yes: the file goes, and so does its "100%".
+    // Another job renamed onto that finished file: refused, naming the row; no question, the file
+    // and its "100%" stay.
     QVERIFY(kesto::test::addFilesAndWait(*window, {m_media.path() + QStringLiteral("/clip.flv")}));
     QCOMPARE(jobs.count(), 2);
     jobs.record(0).setOutputPath(ownOutput);
@@ -332,8 +343,10 @@ void WindowNameEditTest::finishedJobKeepsItsFile()
         QTest::keyClick(c.listEdit, Qt::Key_Return);
     }
     QCOMPARE(seen.count, 1);
-    QVERIFY(!QFile::exists(ownOutput));
-    QCOMPARE(jobs.job(0).status, QStringLiteral("ready"));
+    QVERIFY2(seen.text.contains(QStringLiteral("row 1 (clip.flv)")), qPrintable(seen.text));
+    QCOMPARE(kesto::test::readBytes(ownOutput), QByteArray("converted"));
+    QCOMPARE(jobs.job(0).status, QStringLiteral("100%"));
+    QCOMPARE(jobs.job(1).destination, QStringLiteral("clip(new).mp3"));
 }
 
 void WindowNameEditTest::enterOnTheRewriteQuestionKeepsTheFile()
@@ -376,6 +389,120 @@ void WindowNameEditTest::jobBeingConvertedKeepsItsName()
     QVERIFY(seen.text.contains(QStringLiteral("being converted")));
     QCOMPARE(jobs.job(0).destination, QStringLiteral("clip.mp3"));
     QCOMPARE(jobs.record(0).outputPath(), m_folder->path() + QStringLiteral("/clip.mp3"));
+}
+
+void WindowNameEditTest::rename(MainWindow& window, int row, const QString& name,
+                                QList<QMessageBox::StandardButton> answers, SeenBox& seen)
+{
+    const auto& c = window.controls();
+    seen = SeenBox();
+    // Without a window manager nobody gives the window back its activation when a message box goes.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window, kesto::test::kEventTimeoutMs));
+    kesto::test::pressCell(c.listview, row, JobList::DestinationColumn);
+    QTRY_VERIFY(c.listEdit->hasFocus());
+    c.listEdit->setText(name);
+    BoxAnswerer answerer(std::move(answers), &seen);
+    QTest::keyClick(c.listEdit, Qt::Key_Return);
+}
+
+void WindowNameEditTest::nameAnotherJobHoldsIsRefused()
+{
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), kesto::test::kEventTimeoutMs));
+    window->controls().pathdir->setText(m_folder->path());
+    JobList& jobs = window->jobList();
+    QVERIFY(kesto::test::addFilesAndWait(*window, {m_media.path() + QStringLiteral("/long.flv"),
+                                                   m_media.path() + QStringLiteral("/clip.flv"),
+                                                   m_media.path() + QStringLiteral("/other.flv")}));
+    QCOMPARE(kesto::test::columnTexts(jobs, JobList::DestinationColumn),
+             QStringList({"long.mp3", "clip.mp3", "other.mp3"}));
+    const QString running = m_folder->path() + QStringLiteral("/long.mp3");
+
+    // The first job is converting: its output name is held by the empty file reserved for it.
+    QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
+    kesto::test::ConverterHold hold(*window, 0);
+    QTest::mouseClick(window->controls().startButton, Qt::LeftButton);
+    QVERIFY(hold.runUntil([&] { return jobs.job(0).status != QStringLiteral("0%"); }));
+    QVERIFY(QFile::exists(running));
+
+    // Its name, the name a waiting job holds, and the finished files later: each refused with the
+    // holder's row, never the question that would delete the file.
+    SeenBox seen;
+    rename(*window, 2, QStringLiteral("long"), {QMessageBox::Yes}, seen);
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.text, QStringLiteral("long.mp3 is already the output file of the job in row 1 (long.flv). "
+                                       "Choose another name."));
+    QCOMPARE(seen.topLeft, window->frameGeometry().topLeft() + QPoint(310, 150));
+    QVERIFY(QFile::exists(running));
+    QCOMPARE(jobs.job(2).destination, QStringLiteral("other.mp3"));
+    QCOMPARE(jobs.record(2).outputPath(), m_folder->path() + QStringLiteral("/other.mp3"));
+
+    rename(*window, 2, QStringLiteral("clip.mp3"), {QMessageBox::Yes}, seen);
+    QCOMPARE(seen.count, 1);
+    QVERIFY2(seen.text.contains(QStringLiteral("row 2 (clip.flv)")), qPrintable(seen.text));
+    QCOMPARE(jobs.job(2).destination, QStringLiteral("other.mp3"));
+
+    // A "(new)" name that a job holds is passed over without a question: song.mp3 is another
+    // program's file, song(new).mp3 the waiting job's name now.
+    rename(*window, 1, QStringLiteral("song(new)"), {QMessageBox::Yes}, seen);
+    QCOMPARE(seen.count, 0);
+    QVERIFY(kesto::test::writeBytes(m_folder->path() + QStringLiteral("/song.mp3"), "present"));
+    rename(*window, 2, QStringLiteral("song"), {QMessageBox::No}, seen);
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.text, QStringLiteral("File exists,rewrite?"));
+    QCOMPARE(jobs.job(2).destination, QStringLiteral("song(new)(new).mp3"));
+    QCOMPARE(jobs.job(1).destination, QStringLiteral("song(new).mp3"));
+
+    hold.release();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kesto::test::kEventTimeoutMs);
+    QCOMPARE(kesto::test::columnTexts(jobs, JobList::StatusColumn), QStringList({"100%", "100%", "100%"}));
+    QVERIFY(QFileInfo(running).size() > 0);
+    QCOMPARE(filesOnDisk(), QStringList({"long.mp3", "song(new)(new).mp3", "song(new).mp3", "song.mp3"}));
+
+    // A finished job's file is held as well.
+    rename(*window, 2, QStringLiteral("long"), {QMessageBox::Yes}, seen);
+    QCOMPARE(seen.count, 1);
+    QVERIFY2(seen.text.contains(QStringLiteral("row 1 (long.flv)")), qPrintable(seen.text));
+    QVERIFY(QFileInfo(running).size() > 0);
+    QCOMPARE(jobs.job(0).status, QStringLiteral("100%"));
+    QCOMPARE(jobs.job(2).status, QStringLiteral("100%"));
+}
+
+void WindowNameEditTest::sourceFileIsNeverTheOutput()
+{
+    // A source in the destination folder: its job's output is song(new).mp3.
+    const QString source = m_folder->path() + QStringLiteral("/song.mp3");
+    QVERIFY(kesto::test::makeMedia(
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "libmp3lame", source}));
+    const QByteArray sourceBytes = kesto::test::readBytes(source);
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), kesto::test::kEventTimeoutMs));
+    window->controls().pathdir->setText(m_folder->path());
+    JobList& jobs = window->jobList();
+    QVERIFY(kesto::test::addFilesAndWait(*window, {source, m_media.path() + QStringLiteral("/clip.flv")}));
+    QCOMPARE(kesto::test::columnTexts(jobs, JobList::DestinationColumn), QStringList({"song(new).mp3", "clip.mp3"}));
+
+    // Its own source, and another job's: refused, and Yes deletes nothing since no question comes.
+    for (const int row : {0, 1}) {
+        SeenBox seen;
+        rename(*window, row, QStringLiteral("song"), {QMessageBox::Yes}, seen);
+        QCOMPARE(seen.count, 1);
+        QCOMPARE(seen.text, QStringLiteral("song.mp3 is the source file of the job in row 1, and a source is never "
+                                           "overwritten. Choose another name."));
+        QCOMPARE(kesto::test::readBytes(source), sourceBytes);
+    }
+    QCOMPARE(kesto::test::columnTexts(jobs, JobList::DestinationColumn), QStringList({"song(new).mp3", "clip.mp3"}));
+
+    // Both still convert.
+    QSignalSpy finished(window->conversion(), &kesto::ui::ConversionController::batchFinished);
+    QTest::mouseClick(window->controls().startButton, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kesto::test::kEventTimeoutMs);
+    QCOMPARE(kesto::test::columnTexts(jobs, JobList::StatusColumn), QStringList({"100%", "100%"}));
+    QCOMPARE(kesto::test::readBytes(source), sourceBytes);
+    QCOMPARE(filesOnDisk(), QStringList({"clip.mp3", "song(new).mp3", "song.mp3"}));
 }
 
 void WindowNameEditTest::startEndsTheEditFirst()

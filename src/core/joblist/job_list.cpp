@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "joblist/job_list.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace kesto::joblist {
@@ -77,6 +79,16 @@ void JobList::setDestination(int row, const QString& fileName)
     rowChanged(row, DestinationColumn);
 }
 
+void JobList::setOutputPath(int row, const QString& path)
+{
+    Job& job = m_jobs.at(static_cast<std::size_t>(row));
+    const bool moved = job.record.outputPath() != path;
+    job.record.setOutputPath(path);
+    setDestination(row, QFileInfo(path).fileName());
+    if (moved && job.status == statusDone())
+        setStatus(row, statusReady());
+}
+
 std::vector<int> JobList::selectedRows() const
 {
     std::vector<int> rows;
@@ -106,6 +118,20 @@ std::vector<int> JobList::targetJobs()
     if (rows.empty() && count() == 1) {
         select(0);
         rows.push_back(0);
+    }
+    return rows;
+}
+
+std::vector<int> JobList::targetJobsToChange(int& converting)
+{
+    converting = -1;
+    std::vector<int> rows = targetJobs();
+    // The converter writes the name and the settings it was started with.
+    const auto busy =
+        std::find_if(rows.begin(), rows.end(), [this](int row) { return isBeingConverted(job(row).status); });
+    if (busy != rows.end()) {
+        converting = *busy;
+        rows.erase(busy);
     }
     return rows;
 }
@@ -141,6 +167,12 @@ void JobList::clearJobs()
     m_jobs.clear();
     endResetModel();
     m_selection.clear();
+}
+
+QString keptWhileConvertingNotice(const QString& caption)
+{
+    return caption + QStringLiteral(" is being converted, so it keeps its settings and its output file as they "
+                                     "are. Change them when its conversion is over.");
 }
 
 }  // namespace kesto::joblist

@@ -34,6 +34,9 @@ public:
     int addJob(Job job);  // appends; gives the new row
     void setStatus(int row, const QString& status);
     void setDestination(int row, const QString& fileName);  // the "Destination" column only
+    // The job's output path, and its file name in the "Destination" column. A finished job given
+    // another path is to be converted again: it is "ready", and its finished file stays.
+    void setOutputPath(int row, const QString& path);
 
     // Selection, in list order.
     std::vector<int> selectedRows() const;
@@ -41,6 +44,9 @@ public:
     void select(int row, bool exclusive = true);
     // The selected rows; with none selected and exactly one job, that job is selected first.
     std::vector<int> targetJobs();
+    // The target jobs a profile, settings or destination command changes: all but the one being
+    // converted, which keeps its settings and its output (converting gets its row, else -1).
+    std::vector<int> targetJobsToChange(int& converting);
 
     // Moves the first selected job one place; gives its new row, or -1 when nothing moved.
     int moveJob(bool up);
@@ -53,5 +59,8 @@ private:
     std::vector<Job> m_jobs;
     QItemSelectionModel m_selection;
 };
+
+// Why a command left the job being converted as it was, in its caption's words.
+QString keptWhileConvertingNotice(const QString& caption);
 
 }  // namespace kesto::joblist

@@ -11,6 +11,9 @@ inline QString statusStarted() { return QStringLiteral("0%"); }
 inline QString statusDone() { return QStringLiteral("100%"); }
 inline QString statusFailed() { return QStringLiteral(" -  -  -  "); }
 
+// "0%" to "99%": the job's conversion runs.
+inline bool isBeingConverted(const QString& status) { return status.endsWith(u'%') && status != statusDone(); }
+
 // Everything a conversion needs. Texts with a maximum length are cut when stored, by characters.
 class JobRecord {
 public:

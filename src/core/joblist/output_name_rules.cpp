@@ -1,12 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "joblist/output_name_rules.h"
 
+#include "joblist/job_list.h"
 #include "profiles/output_paths.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
 namespace kesto::joblist {
+
+namespace {
+
+// A path and the canonical path of the file it names ("" when there is none).
+struct PathOnDisk {
+    explicit PathOnDisk(const QString& text)
+        : clean(QDir::cleanPath(text)), canonical(QFileInfo(text).canonicalFilePath())
+    {
+    }
+    QString clean;
+    QString canonical;
+};
+
+// The same file, also when it is reached through another folder's link.
+bool sameFile(const PathOnDisk& path, const QString& other)
+{
+    if (path.clean == QDir::cleanPath(other))
+        return true;
+    return !path.canonical.isEmpty() && path.canonical == QFileInfo(other).canonicalFilePath();
+}
+
+}  // namespace
 
 QString typedNameExtension(const QString& name)
 {
@@ -63,6 +87,24 @@ QString completeOutputName(const QString& typed, const QString& caption, const Q
             return name;
         QThread::msleep(10);
     }
+}
+
+QString heldNameProblem(const JobList& jobs, int row, const QString& path)
+{
+    const PathOnDisk wanted(path);
+    const QString name = QFileInfo(path).fileName();
+    for (int other = 0; other < jobs.count(); ++other) {
+        if (sameFile(wanted, jobs.job(other).record.sourcePath))
+            return QStringLiteral("%1 is the source file of the job in row %2, and a source is never overwritten. "
+                                  "Choose another name.")
+                .arg(name, QString::number(other + 1));
+    }
+    for (int other = 0; other < jobs.count(); ++other) {
+        if (other != row && sameFile(wanted, jobs.job(other).record.outputPath()))
+            return QStringLiteral("%1 is already the output file of the job in row %2 (%3). Choose another name.")
+                .arg(name, QString::number(other + 1), jobs.job(other).caption);
+    }
+    return {};
 }
 
 }  // namespace kesto::joblist

@@ -5,6 +5,8 @@
 
 namespace kesto::joblist {
 
+class JobList;
+
 // The extension of a typed name: from its last "." on, unless a "/" follows that point; "" when none.
 QString typedNameExtension(const QString& name);
 
@@ -29,5 +31,10 @@ QString outputNameCandidate(const QString& folder, const QString& name, const QS
 // overwritten. "" when no name fits in folder.
 QString completeOutputName(const QString& typed, const QString& caption, const QString& outputExtension,
                            const QString& folder);
+
+// Why path cannot become the output of the job at row because a job of the list holds it: it is
+// another job's output (the name it waits or is being converted under, a finished job's file) or
+// the source file of any job, the job at row included. The message naming that job's row, or "".
+QString heldNameProblem(const JobList& jobs, int row, const QString& path);
 
 }  // namespace kesto::joblist

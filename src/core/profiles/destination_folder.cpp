@@ -65,20 +65,22 @@ QString keepOrRestore(const QString& boxText, const QString& rememberedText, Des
     return boxText;
 }
 
-void applyBrowsedFolder(const QString& folder, QString& boxText, DestinationHistory& history,
-                        joblist::JobList& jobs)
+int applyBrowsedFolder(const QString& folder, QString& boxText, DestinationHistory& history,
+                       joblist::JobList& jobs)
 {
     if (folder.isEmpty())
-        return;
+        return -1;
     boxText = folder;
     history.add(folder);
-    applyDestination(boxText, jobs);
+    return applyDestination(boxText, jobs);
 }
 
-void applyDestination(const QString& folderText, joblist::JobList& jobs)
+int applyDestination(const QString& folderText, joblist::JobList& jobs)
 {
-    for (int row : jobs.targetJobs())
-        jobs.record(row).setOutputPath(composeOutputPath(folderText, jobs.job(row).destination));
+    int converting = -1;
+    for (int row : jobs.targetJobsToChange(converting))
+        jobs.setOutputPath(row, composeOutputPath(folderText, jobs.job(row).destination));
+    return converting;
 }
 
 }  // namespace kesto::profiles

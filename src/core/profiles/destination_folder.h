@@ -55,12 +55,13 @@ FolderConfirmation createTypedFolder(const QString& folder, const QString& remem
 QString keepOrRestore(const QString& boxText, const QString& rememberedText, DestinationHistory& history);
 
 // A folder chosen with Browse: it becomes the box text, joins the history and goes to the target
-// jobs. An empty folder (the chooser cancelled) changes nothing.
-void applyBrowsedFolder(const QString& folder, QString& boxText, DestinationHistory& history,
-                        joblist::JobList& jobs);
+// jobs. An empty folder (the chooser cancelled) changes nothing. Gives what applyDestination gives.
+int applyBrowsedFolder(const QString& folder, QString& boxText, DestinationHistory& history,
+                       joblist::JobList& jobs);
 
 // Every target job's output path := folderText + its Destination column text. Files are not checked.
+// A target job being converted keeps its output: its row is given (else -1), for the caller to say so.
 // (Open shows the box's folder only when namesExistingFolder() holds for its text.)
-void applyDestination(const QString& folderText, joblist::JobList& jobs);
+int applyDestination(const QString& folderText, joblist::JobList& jobs);
 
 }  // namespace kesto::profiles

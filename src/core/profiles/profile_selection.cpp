@@ -5,8 +5,6 @@
 #include "profiles/output_paths.h"
 #include "profiles/profile_store.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace kesto::profiles {
@@ -54,12 +52,13 @@ QString qualityKeyFor(int qualityPosition)
     return QStringLiteral("ABRL");
 }
 
-void applyProfile(int position, const QString& name, int qualityPosition, QString& destinationText,
-                  joblist::JobList& jobs, const QStringList& profiles, const app::WorkspacePaths& paths)
+int applyProfile(int position, const QString& name, int qualityPosition, QString& destinationText,
+                 joblist::JobList& jobs, const QStringList& profiles, const app::WorkspacePaths& paths)
 {
-    const std::vector<int> targets = jobs.targetJobs();
+    int converting = -1;
+    const std::vector<int> targets = jobs.targetJobsToChange(converting);
     if (targets.empty())
-        return;
+        return converting;
     for (int row : targets) {
         joblist::JobRecord& record = jobs.record(row);
         record.setProfileName(name);
@@ -76,22 +75,24 @@ void applyProfile(int position, const QString& name, int qualityPosition, QStrin
         const QString path = uniqueOutputPath(composeOutputPath(destinationText, outputName), record.outputExtension());
         if (path.isEmpty())
             continue;  // no name fits there: the job keeps the output it had
-        jobs.setDestination(row, QFileInfo(path).fileName());
-        record.setOutputPath(path);
+        jobs.setOutputPath(row, path);
     }
     applyQuality(qualityPosition, name, jobs, profiles, paths);
+    return converting;
 }
 
-void applyQuality(int qualityPosition, const QString& profileName, joblist::JobList& jobs,
-                  const QStringList& profiles, const app::WorkspacePaths& paths)
+int applyQuality(int qualityPosition, const QString& profileName, joblist::JobList& jobs,
+                 const QStringList& profiles, const app::WorkspacePaths& paths)
 {
-    const std::vector<int> targets = jobs.targetJobs();
+    int converting = -1;
+    const std::vector<int> targets = jobs.targetJobsToChange(converting);
     if (targets.empty())
-        return;
+        return converting;
     const QString store = profileStoreFor(paths, profilePosition(profiles, profileName));
     const QString bitRate = readProfileValue(store, profileName, qualityKeyFor(qualityPosition));
     for (int row : targets)
         jobs.record(row).setBitRateText(bitRate);
+    return converting;
 }
 
 QualityLevel qualityLevelFor(const QString& bitRateText, const QString& profileName, const QStringList& profiles,

@@ -20,12 +20,6 @@ namespace kesto::ui {
 
 namespace {
 
-// "0%" to "99%": the job's conversion runs.
-bool isBeingConverted(const QString& status)
-{
-    return status.endsWith(u'%') && status != joblist::statusDone();
-}
-
 bool isTaken(const QString& path)
 {
     const QFileInfo info(path);
@@ -124,10 +118,11 @@ void OutputNameEditor::endNameEdit()
 
     const joblist::Job& job = m_jobs.job(row);
     const QString extension = job.record.outputExtension();
+    const QString ownOutput = job.record.outputPath();
     const QString folder = m_folderBox->text();
     const QString typed = m_editor->text();
     const QString problem = joblist::outputNameProblem(typed);
-    if (isBeingConverted(job.status) && typed != m_formerName) {
+    if (joblist::isBeingConverted(job.status) && typed != m_formerName) {
         // The converter writes the name it was given; the row must not show another one.
         keepFormerName(row);
         showRefusal(m_mainWindow, QString::fromLatin1(kBusyRefusal));
@@ -146,17 +141,32 @@ void OutputNameEditor::endNameEdit()
         return;
     }
     // The job's own output is no other file: a name left as it was asks nothing and changes nothing.
-    if (profiles::composeOutputPath(folder, name) == job.record.outputPath()) {
+    if (profiles::composeOutputPath(folder, name) == ownOutput) {
         keepFormerName(row);
         return;
     }
-    for (int marks = 1; isTaken(profiles::composeOutputPath(folder, name)); ++marks) {
-        if (ask(QString::fromLatin1(kRewriteQuestion)) == QMessageBox::Yes) {
-            // A file that cannot be deleted stays; the conversion then picks a free name itself.
-            const QString taken = profiles::composeOutputPath(folder, name);
-            if (QFile::remove(taken))
-                forgetConvertedOutput(taken);
+    // Another job's output or a source is never the file the question offers to delete.
+    const QString held = joblist::heldNameProblem(m_jobs, row, profiles::composeOutputPath(folder, name));
+    if (!held.isEmpty()) {
+        keepFormerName(row);
+        showRefusal(m_mainWindow, held);
+        return;
+    }
+    for (int marks = 1;; ++marks) {
+        const QString path = profiles::composeOutputPath(folder, name);
+        if (path == ownOutput)
             break;
+        // A "(new)" name that a job holds is passed over as a taken one, without asking.
+        const auto heldNow = [&] { return !joblist::heldNameProblem(m_jobs, m_row.row(), path).isEmpty(); };
+        if (!heldNow()) {
+            if (!isTaken(path))
+                break;
+            // The question runs the event loop: a job may have taken the name by the time of a Yes.
+            if (ask(QString::fromLatin1(kRewriteQuestion)) == QMessageBox::Yes && m_row.isValid() && !heldNow()) {
+                // A file that cannot be deleted stays; the conversion then picks a free name itself.
+                QFile::remove(path);
+                break;
+            }
         }
         const QString next = joblist::outputNameCandidate(folder, completed, extension, marks);
         if (next.isEmpty() || !m_row.isValid()) {
@@ -173,11 +183,8 @@ void OutputNameEditor::endNameEdit()
     const int finalRow = m_row.row();
     const QSignalBlocker quiet(m_editor);
     m_editor->setText(name);
-    m_jobs.setDestination(finalRow, name);
-    m_jobs.record(finalRow).setOutputPath(profiles::composeOutputPath(folder, name));
     // The finished file keeps its old name; the job under its new name is still to be converted.
-    if (m_jobs.job(finalRow).status == joblist::statusDone())
-        m_jobs.setStatus(finalRow, joblist::statusReady());
+    m_jobs.setOutputPath(finalRow, profiles::composeOutputPath(folder, name));
     m_focusAfter->setFocus(Qt::OtherFocusReason);
 }
 
@@ -187,15 +194,6 @@ void OutputNameEditor::keepFormerName(int row)
     m_editor->setText(m_formerName);
     m_jobs.setDestination(row, m_formerName);
     m_focusAfter->setFocus(Qt::OtherFocusReason);
-}
-
-void OutputNameEditor::forgetConvertedOutput(const QString& deletedPath)
-{
-    // A job whose finished file was just deleted has nothing to show "100%" for.
-    for (int row = 0; row < m_jobs.count(); ++row) {
-        if (m_jobs.record(row).outputPath() == deletedPath && m_jobs.job(row).status == joblist::statusDone())
-            m_jobs.setStatus(row, joblist::statusReady());
-    }
 }
 
 void OutputNameEditor::endEditBeforeClicks(QAbstractButton* button)

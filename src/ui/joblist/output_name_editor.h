@@ -59,7 +59,6 @@ protected:
 private:
     void copyIntoCell(const QString& text);
     void keepFormerName(int row);
-    void forgetConvertedOutput(const QString& deletedPath);
     void enterPressed();
 
     QLineEdit* m_editor;

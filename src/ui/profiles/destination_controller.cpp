@@ -105,7 +105,7 @@ void DestinationController::pathdirEnter()
         }
         box->setText(step.boxText);
     }
-    profiles::applyDestination(box->text(), m_window.jobList());
+    sayKeptWhileConverting(profiles::applyDestination(box->text(), m_window.jobList()));
 }
 
 void DestinationController::pathdirExit()
@@ -126,9 +126,16 @@ void DestinationController::browseBtnClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString text = box->text();
-    profiles::applyBrowsedFolder(QDir::cleanPath(dialog.selectedFiles().constFirst()), text, m_history,
-                                 m_window.jobList());
+    const int kept = profiles::applyBrowsedFolder(QDir::cleanPath(dialog.selectedFiles().constFirst()), text,
+                                                  m_history, m_window.jobList());
     box->setText(text);
+    sayKeptWhileConverting(kept);
+}
+
+void DestinationController::sayKeptWhileConverting(int row)
+{
+    if (row >= 0)
+        showRefusal(&m_window, joblist::keptWhileConvertingNotice(m_window.jobList().job(row).caption));
 }
 
 void DestinationController::OpenBtnClick()

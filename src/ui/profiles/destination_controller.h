@@ -46,6 +46,8 @@ protected:
 
 private:
     void refuseFolder(const QString& rememberedText);
+    // A folder applied to the target jobs left the one being converted (at row; none for -1) as it was.
+    void sayKeptWhileConverting(int row);
 
     MainWindow& m_window;
     profiles::DestinationHistory m_history;

@@ -2,6 +2,7 @@
 #include "profiles/profile_box_controller.h"
 
 #include "app/main_window.h"
+#include "app/message_boxes.h"
 #include "joblist/job_list.h"
 #include "profiles/profile_selection.h"
 
@@ -32,16 +33,23 @@ void ProfileBoxController::profileBoxSelect(int position)
 {
     const MainWindowControls& c = m_window.controls();
     QString destination = c.pathdir->text();
-    profiles::applyProfile(position, c.profileBox->itemText(position), c.AQualityBtn->currentIndex(), destination,
-                           m_window.jobList(), profileNames(), m_window.paths());
+    const int kept = profiles::applyProfile(position, c.profileBox->itemText(position), c.AQualityBtn->currentIndex(),
+                                            destination, m_window.jobList(), profileNames(), m_window.paths());
     if (destination != c.pathdir->text())
         c.pathdir->setText(destination);
+    sayKeptWhileConverting(kept);
 }
 
 void ProfileBoxController::AQualityBtnSelect(int position)
 {
-    profiles::applyQuality(position, m_window.controls().profileBox->currentText(), m_window.jobList(), profileNames(),
-                           m_window.paths());
+    sayKeptWhileConverting(profiles::applyQuality(position, m_window.controls().profileBox->currentText(),
+                                                  m_window.jobList(), profileNames(), m_window.paths()));
+}
+
+void ProfileBoxController::sayKeptWhileConverting(int row)
+{
+    if (row >= 0)
+        showRefusal(&m_window, joblist::keptWhileConvertingNotice(m_window.jobList().job(row).caption));
 }
 
 void ProfileBoxController::showJobProfile(int row)

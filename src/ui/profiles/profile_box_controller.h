@@ -27,6 +27,9 @@ public:
     void showJobProfile(int row);
 
 private:
+    // A choice left the job being converted (at row, or none for -1) as it was: the user is told why.
+    void sayKeptWhileConverting(int row);
+
     MainWindow& m_window;
 };
 

@@ -93,7 +93,9 @@ void openSettingsDialog(const SettingsCommandContext& context)
     }
     const QString profile = dialog->profileComBox()->currentText();
     const QString extension = profiles::outputExtensionOf(profile);
-    for (const int row : targets) {
+    // The dialog ran the event loop: the job that is being converted now is the one kept.
+    int converting = -1;
+    for (const int row : jobs.targetJobsToChange(converting)) {
         joblist::JobRecord& job = jobs.record(row);
         job.setProfileName(profile);
         if (extension != job.outputExtension()) {
@@ -101,16 +103,17 @@ void openSettingsDialog(const SettingsCommandContext& context)
             const QString name = profiles::outputNameFor(jobs.job(row).caption, extension);
             const QString path =
                 profiles::uniqueOutputPath(profiles::composeOutputPath(context.destinationText, name), extension);
-            if (!path.isEmpty()) {  // no name fits there: the job keeps the output it had
-                jobs.setDestination(row, QFileInfo(path).fileName());
-                job.setOutputPath(path);
-            }
+            if (!path.isEmpty())  // no name fits there: the job keeps the output it had
+                jobs.setOutputPath(row, path);
         }
         job.setEncoder(dialog->encoderBox()->currentText());
         job.setChannelsText(dialog->channelBox()->currentText());
         job.setSampleRateText(dialog->sampleRateBox()->currentText());
         job.setBitRateText(dialog->bitRateBox()->currentText());
     }
+
+    if (converting >= 0)
+        showRefusal(context.mainWindow, joblist::keptWhileConvertingNotice(jobs.job(converting).caption));
 
     const profiles::QualityLevel level = profiles::qualityLevelFor(
         dialog->bitRateBox()->currentText(), context.profileBox->currentText(), itemsOf(context.profileBox),
