@@ -27,6 +27,11 @@ SpanCutter::SpanCutter(int64_t start, std::optional<int64_t> length)
     }
 }
 
+int64_t SpanCutter::keptDuration() const
+{
+    return m_keptBefore + (m_rate > 0 ? av_rescale(m_keptSamples, kMicro, m_rate) : 0);
+}
+
 int64_t SpanCutter::audioEnd() const
 {
     return m_rate > 0 ? m_segmentStart + av_rescale(m_segmentSamples, kMicro, m_rate) : 0;
@@ -39,9 +44,20 @@ SpanCutter::Piece SpanCutter::place(int sampleRate, int samples, std::optional<i
     }
     if (m_rate == 0 || sampleRate != m_rate) {
         // A new timeline for the first frame, or a continued one when the source changes its rate.
-        m_segmentStart = m_rate == 0 ? position.value_or(fallback) : audioEnd();
+        const bool firstFrame = m_rate == 0;
+        m_segmentStart = firstFrame ? position.value_or(fallback) : audioEnd();
+        m_keptBefore = keptDuration();
         m_rate = sampleRate;
         m_segmentSamples = 0;
+        m_keptSamples = 0;
+        if (firstFrame && m_fromSourceStart && m_segmentStart > m_start) {
+            // Audio that begins after the other streams do: the span asked from before it has no
+            // samples to give there, so it starts with the audio's first one.
+            if (m_end) {
+                *m_end += m_segmentStart - m_start;
+            }
+            m_start = m_segmentStart;
+        }
     }
     const int64_t first = m_segmentSamples;
     m_segmentSamples += samples;
@@ -53,7 +69,9 @@ SpanCutter::Piece SpanCutter::place(int sampleRate, int samples, std::optional<i
         keepTo = std::clamp<int64_t>(endIndex, 0, samples);
         m_finished = endIndex <= samples;
     }
-    return {static_cast<int>(keepFrom), static_cast<int>(std::max<int64_t>(0, keepTo - keepFrom))};
+    const int64_t kept = std::max<int64_t>(0, keepTo - keepFrom);
+    m_keptSamples += kept;
+    return {static_cast<int>(keepFrom), static_cast<int>(kept)};
 }
 
 }  // namespace kesto::decoder

@@ -19,6 +19,10 @@ public:
     // Times in microseconds from the start of the source; no length means to the end.
     SpanCutter(int64_t start, std::optional<int64_t> length);
 
+    // The frames come from the source's very start (nothing was skipped by a seek): a span asked to
+    // begin before the audio's first sample then begins with that sample, keeping its length.
+    void readFromSourceStart(bool fromStart) { m_fromSourceStart = fromStart; }
+
     // `position` is the frame's stamp when it has one; `fallback` places a first frame without one.
     Piece place(int sampleRate, int samples, std::optional<int64_t> position, int64_t fallback);
 
@@ -27,6 +31,13 @@ public:
     bool placedAny() const { return m_rate > 0; }
     // End of the last sample placed, in microseconds from the start of the source.
     int64_t audioEnd() const;
+    // The span as it is cut, in microseconds from the start of the source (later than asked when the
+    // audio begins after the asked start); no end when it runs to the source's end.
+    int64_t spanStart() const { return m_start; }
+    std::optional<int64_t> spanEnd() const { return m_end; }
+    // How much of the span the kept samples hold, counted from the decoded samples, in microseconds.
+    int64_t keptDuration() const;
+    bool keptAny() const { return m_keptBefore > 0 || m_keptSamples > 0; }
 
 private:
     int64_t m_start;
@@ -34,6 +45,9 @@ private:
     int m_rate = 0;
     int64_t m_segmentStart = 0;    // where the current run at m_rate began
     int64_t m_segmentSamples = 0;  // samples placed since then
+    int64_t m_keptBefore = 0;      // microseconds kept at the rates before m_rate
+    int64_t m_keptSamples = 0;     // samples kept at m_rate
+    bool m_fromSourceStart = false;
     bool m_finished = false;
 };
 
