@@ -179,6 +179,21 @@ TEST_F(TopDecoderConvert, ProbeReportsTheSourceLength)
     }
 }
 
+TEST_F(TopDecoderConvert, ProbeOfAudioBeginningAfterTheVideoHoldsAudio)
+{
+    // The probe's thousandth of a second lies before the audio's first sample; it begins with that
+    // sample rather than holding none, which would fail.
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-itsoffset", "0.3",
+                                    "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-map", "0:v", "-map", "1:a",
+                                    "-c:v", "mpeg2video", "-c:a", "mp2", file("late-audio.ts")});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const ToolRun run = runDecoder({"-y", "-i", file("late-audio.ts"), "-t", "0.001", file("late-probe.wav")});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const MediaFacts probe = inspectMedia(file("late-probe.wav"));
+    EXPECT_EQ(probe.frames(), 44);
+    EXPECT_GT(probe.peak(), 0.0);
+}
+
 TEST_F(TopDecoderConvert, PrintsProgressAndOneSummary)
 {
     const ToolRun run = runDecoder({"-y", "-i", file("quiet.wav"), "-ss", "00:00:00", "-t", "00:00:03", "-acodec",

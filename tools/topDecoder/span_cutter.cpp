@@ -12,6 +12,9 @@ namespace {
 
 constexpr int64_t kMicro = 1'000'000;
 
+// How much later than the other streams the audio may begin for a span before it to move onto it.
+constexpr int64_t kLateAudio = 1'000'000;
+
 int64_t toSamples(int64_t microseconds, int rate)
 {
     return av_rescale_rnd(microseconds, rate, kMicro, AV_ROUND_NEAR_INF);
@@ -50,12 +53,12 @@ SpanCutter::Piece SpanCutter::place(int sampleRate, int samples, std::optional<i
         m_rate = sampleRate;
         m_segmentSamples = 0;
         m_keptSamples = 0;
-        if (firstFrame && m_fromSourceStart && m_segmentStart > m_start) {
-            // Audio that begins after the other streams do: the span asked from before it has no
-            // samples to give there, so it starts with the audio's first one.
-            if (m_end) {
-                *m_end += m_segmentStart - m_start;
-            }
+        if (firstFrame && m_fromSourceStart && m_end && m_segmentStart >= *m_end
+            && m_segmentStart - m_start <= kLateAudio) {
+            // Audio that begins a little after the other streams do, and a short span before it (a
+            // probe's thousandth of a second): the span starts with the audio's first sample instead
+            // of holding none.
+            *m_end += m_segmentStart - m_start;
             m_start = m_segmentStart;
         }
     }

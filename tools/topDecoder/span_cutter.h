@@ -19,8 +19,9 @@ public:
     // Times in microseconds from the start of the source; no length means to the end.
     SpanCutter(int64_t start, std::optional<int64_t> length);
 
-    // The frames come from the source's very start (nothing was skipped by a seek): a span asked to
-    // begin before the audio's first sample then begins with that sample, keeping its length.
+    // The frames come from the source's very start (nothing was skipped by a seek): a span that ends
+    // before the audio's first sample, less than a second before it, then begins with that sample and
+    // keeps its length.
     void readFromSourceStart(bool fromStart) { m_fromSourceStart = fromStart; }
 
     // `position` is the frame's stamp when it has one; `fallback` places a first frame without one.
