@@ -259,7 +259,7 @@ Status Converter::checkSpanComplete()
         return m_reader.readError() < 0 ? fail("read the source", errorText(m_reader.readError())) : std::nullopt;
     }
     // Counted from the samples decoded, not from where the stamps put the audio's end.
-    const int64_t keptEnd = m_cutter.spanStart() + m_cutter.keptDuration();
+    const int64_t keptEnd = m_cutter.keptEnd();
     if (*spanEnd - keptEnd <= kShortSourceTolerance) {
         return std::nullopt;
     }

@@ -30,9 +30,10 @@ SpanCutter::SpanCutter(int64_t start, std::optional<int64_t> length)
     }
 }
 
-int64_t SpanCutter::keptDuration() const
+int64_t SpanCutter::keptEnd() const
 {
-    return m_keptBefore + (m_rate > 0 ? av_rescale(m_keptSamples, kMicro, m_rate) : 0);
+    const int64_t kept = m_keptBefore + (m_rate > 0 ? av_rescale(m_keptSamples, kMicro, m_rate) : 0);
+    return m_keptFrom.value_or(m_start) + kept;
 }
 
 int64_t SpanCutter::audioEnd() const
@@ -49,7 +50,7 @@ SpanCutter::Piece SpanCutter::place(int sampleRate, int samples, std::optional<i
         // A new timeline for the first frame, or a continued one when the source changes its rate.
         const bool firstFrame = m_rate == 0;
         m_segmentStart = firstFrame ? position.value_or(fallback) : audioEnd();
-        m_keptBefore = keptDuration();
+        m_keptBefore += m_rate > 0 ? av_rescale(m_keptSamples, kMicro, m_rate) : 0;
         m_rate = sampleRate;
         m_segmentSamples = 0;
         m_keptSamples = 0;
@@ -73,6 +74,9 @@ SpanCutter::Piece SpanCutter::place(int sampleRate, int samples, std::optional<i
         m_finished = endIndex <= samples;
     }
     const int64_t kept = std::max<int64_t>(0, keepTo - keepFrom);
+    if (kept > 0 && !m_keptFrom) {
+        m_keptFrom = m_segmentStart + av_rescale(first + keepFrom, kMicro, m_rate);
+    }
     m_keptSamples += kept;
     return {static_cast<int>(keepFrom), static_cast<int>(kept)};
 }

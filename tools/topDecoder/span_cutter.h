@@ -36,9 +36,10 @@ public:
     // audio begins after the asked start); no end when it runs to the source's end.
     int64_t spanStart() const { return m_start; }
     std::optional<int64_t> spanEnd() const { return m_end; }
-    // How much of the span the kept samples hold, counted from the decoded samples, in microseconds.
-    int64_t keptDuration() const;
-    bool keptAny() const { return m_keptBefore > 0 || m_keptSamples > 0; }
+    bool keptAny() const { return m_keptFrom.has_value(); }
+    // Where the kept samples end, in microseconds from the start of the source: where the first of
+    // them lies, and from there by their count.
+    int64_t keptEnd() const;
 
 private:
     int64_t m_start;
@@ -46,6 +47,7 @@ private:
     int m_rate = 0;
     int64_t m_segmentStart = 0;    // where the current run at m_rate began
     int64_t m_segmentSamples = 0;  // samples placed since then
+    std::optional<int64_t> m_keptFrom;  // where the first kept sample lies
     int64_t m_keptBefore = 0;      // microseconds kept at the rates before m_rate
     int64_t m_keptSamples = 0;     // samples kept at m_rate
     bool m_fromSourceStart = false;
