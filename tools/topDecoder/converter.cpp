@@ -244,7 +244,7 @@ Status Converter::checkSpanComplete()
         if (audioEnd <= m_cutter.spanStart()) {
             return fail("convert from the start point", "the audio ends at " + secondsText(audioEnd) + ", before it");
         }
-        return fail("convert the span", "no audio was decoded in it");
+        return fail("convert the span", "it holds no samples");
     }
     if (m_cutter.finished()) {
         return std::nullopt;
