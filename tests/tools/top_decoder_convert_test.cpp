@@ -485,47 +485,66 @@ bool stampsGoBack(const std::string& path)
 
 TEST_F(TopDecoderConvert, OggWhoseStampsGoBackIsCutFromItsDecodedSamples)
 {
-    // One page in the middle claims to end near the start: a seek lands by it and the packets after it
-    // are stamped from there, so a cut placed by the stamps takes its audio from seconds later.
+    // Each source with the file whose whole decoding is the reference for it.
+    std::vector<std::pair<std::string, std::string>> sources;
     for (const std::string name : {"rising.ogg", "rising.opus"}) {
-        SCOPED_TRACE(name);
+        // One page in the middle claims to end near the start: a seek lands by it and the packets after
+        // it are stamped from there, so a cut placed by the stamps takes its audio from seconds later.
         std::string bytes = readFile(file(name));
         const auto pages = oggPages(bytes);
         ASSERT_GT(pages.size(), 6u);
         const int64_t total = granuleOf(bytes, pages.back().first);
-        const auto middle = std::find_if(pages.begin(), pages.end(), [&](const auto& page) {
-            return granuleOf(bytes, page.first) > total / 2;
-        });
+        const auto middle = std::find_if(pages.begin(), pages.end(),
+                                         [&](const auto& page) { return granuleOf(bytes, page.first) > total / 2; });
         ASSERT_NE(middle, pages.end());
         setGranule(bytes, middle->first, middle->second, 1000);
-        const std::string damaged = file("damaged-" + name);
-        writeFile(damaged, bytes);
-        ASSERT_TRUE(stampsGoBack(damaged));
+        writeFile(file("damaged-" + name), bytes);
+        sources.emplace_back(file("damaged-" + name), file(name));
+    }
+    for (const auto& [codec, extension] : {std::pair {"libvorbis", ".ogg"}, std::pair {"libopus", ".opus"}}) {
+        // Two files one after the other, the second's stamps starting again at 0: the tone goes on rising.
+        std::string chained;
+        for (const char* offset : {"0", "4"}) {
+            const std::string link = file(std::string("link") + offset + extension);
+            const ToolRun made =
+                makeMedia({"-f", "lavfi", "-i", std::string("aevalsrc=0.3*sin(2*PI*(200+60*(t+") + offset + "))*(t+" +
+                                                    offset + ")):s=48000:d=4",
+                           "-c:a", codec, link});
+            ASSERT_TRUE(made.exitedWith(0)) << made.output;
+            chained += readFile(link);
+        }
+        writeFile(file(std::string("chained") + extension), chained);
+        sources.emplace_back(file(std::string("chained") + extension), file(std::string("chained") + extension));
+    }
 
-        const auto convert = [](const std::string& source, std::vector<std::string> span, const std::string& output) {
-            std::vector<std::string> arguments{"-y", "-i", source};
-            arguments.insert(arguments.end(), span.begin(), span.end());
-            arguments.insert(arguments.end(), {"-acodec", "pcm_s16le", "-vol", "100", output});
-            return runDecoder(arguments);
-        };
-        // What the undamaged file decodes to, whole.
-        ASSERT_TRUE(convert(file(name), {}, file("whole-" + name + ".wav")).exitedWith(0));
-        const MediaFacts whole = inspectMedia(file("whole-" + name + ".wav"));
-        ASSERT_EQ(whole.frames(), 8 * 48000);
+    const auto convert = [](const std::string& source, std::vector<std::string> span, const std::string& output) {
+        std::vector<std::string> arguments {"-y", "-i", source};
+        arguments.insert(arguments.end(), span.begin(), span.end());
+        arguments.insert(arguments.end(), {"-acodec", "pcm_s16le", "-vol", "100", output});
+        return runDecoder(arguments);
+    };
+    for (const auto& [source, reference] : sources) {
+        SCOPED_TRACE(source);
+        ASSERT_TRUE(stampsGoBack(source));
+        ASSERT_TRUE(convert(reference, {}, file("whole.wav")).exitedWith(0));
+        const MediaFacts whole = inspectMedia(file("whole.wav"));
+        // Where two Vorbis files meet, the first one's end padding is decoded too.
+        ASSERT_GE(whole.frames(), 8 * 48000);
+        ASSERT_LE(whole.frames(), 8 * 48000 + 2048);
         struct Span {
             std::vector<std::string> arguments;
             int64_t first;  // in samples
             int64_t count;
         };
-        const std::vector<Span> spans{{{"-ss", "4.5", "-t", "2"}, 4 * 48000 + 24000, 2 * 48000},
-                                      {{"-ss", "3", "-t", "1.25"}, 3 * 48000, 60000},
-                                      {{"-ss", "00:00:05"}, 5 * 48000, 3 * 48000},
-                                      {{"-ss", "0", "-t", "8"}, 0, 8 * 48000}};
+        const std::vector<Span> spans {{{"-ss", "4.5", "-t", "2"}, 4 * 48000 + 24000, 2 * 48000},
+                                       {{"-ss", "3", "-t", "1.25"}, 3 * 48000, 60000},
+                                       {{"-ss", "00:00:05"}, 5 * 48000, whole.frames() - 5 * 48000},
+                                       {{"-ss", "0", "-t", "8"}, 0, 8 * 48000}};
         for (const Span& span : spans) {
             SCOPED_TRACE(span.arguments[1]);
-            const ToolRun run = convert(damaged, span.arguments, file("cut-" + name + ".wav"));
+            const ToolRun run = convert(source, span.arguments, file("cut.wav"));
             ASSERT_TRUE(run.exitedWith(0)) << run.output;
-            const MediaFacts cut = inspectMedia(file("cut-" + name + ".wav"));
+            const MediaFacts cut = inspectMedia(file("cut.wav"));
             ASSERT_EQ(cut.frames(), span.count);
             EXPECT_TRUE(std::equal(cut.samples.begin(), cut.samples.end(), whole.samples.begin() + span.first));
         }
