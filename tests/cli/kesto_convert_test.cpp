@@ -37,6 +37,12 @@ protected:
                             QStringLiteral("aevalsrc=0.2*sin(2*PI*(300+50*t)*t)|0.2*sin(2*PI*500*t):s=44100:d=4"),
                             QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
                             QStringLiteral("128k")});
+        // A few samples past whole hundredths of a second: the probe's length falls short of its end.
+        s_media->makeMedia(QStringLiteral("odd.wav"),
+                           {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("aevalsrc=0.2*sin(2*PI*(200+300*t)*t)|0.2*sin(2*PI*500*t):s=44100:d=4"),
+                            QStringLiteral("-af"), QStringLiteral("atrim=end_sample=132423"), QStringLiteral("-c:a"),
+                            QStringLiteral("pcm_s16le")});
         QByteArray garbage("FLV\x01\x05");
         for (int i = 0; i < 4096; ++i)
             garbage.append(char((i * 7919) % 251));
@@ -147,6 +153,33 @@ TEST_F(KestoConvertTest, SpanPastTheSourcesEndRefusesThatFileOnly)
     EXPECT_TRUE(result.out.contains(QStringLiteral("Converted: 1, refused: 1, failed: 0")));
     EXPECT_NEAR(measureAudio(m_box.defaultDestination() + QStringLiteral("/late.mp3")).seconds(), 4.0, 0.1);
     EXPECT_FALSE(QFileInfo::exists(m_box.defaultDestination() + QStringLiteral("/clip.mp3")));
+}
+
+TEST_F(KestoConvertTest, SpanToTheSourcesEndKeepsItsLastSample)
+{
+    // The MP3's gapless header has decoders give back exactly the samples encoded.
+    struct Case {
+        QStringList options;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {{}, 132423},
+        {{QStringLiteral("--start"), QStringLiteral("00:00:01")}, 132423 - 44100},
+        {{QStringLiteral("--start"), QStringLiteral("00:00:01"), QStringLiteral("--end"), QStringLiteral("00:00:03")},
+         132423 - 44100},
+        {{QStringLiteral("--length"), QStringLiteral("00:00:02")}, 2 * 44100},
+    };
+    int number = 0;
+    for (const Case& test : cases) {
+        const QString name = QStringLiteral("whole%1").arg(++number);
+        SCOPED_TRACE(test.options.join(u' ').toStdString());
+        const CliResult result =
+            m_box.run(test.options + QStringList{QStringLiteral("--output"), name, media(QStringLiteral("odd.wav"))});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString() << result.out.toStdString();
+        const AudioFacts facts = measureAudio(m_box.defaultDestination() + u'/' + name + QStringLiteral(".mp3"));
+        ASSERT_TRUE(facts.readable);
+        EXPECT_EQ(facts.frames, test.frames);
+    }
 }
 
 TEST_F(KestoConvertTest, UserProfileSavedByTheDesktopStore)

@@ -128,21 +128,24 @@ TEST(ConvertCommand, TrimLengthPassesItsFirstEightCharacters)
     EXPECT_EQ(arguments.at(arguments.indexOf(QStringLiteral("-t")) + 1), QStringLiteral("00:02:00"));
 }
 
-TEST(ConvertCommand, SpanToTheSourcesEndKeepsTheProbedHundredths)
+TEST(ConvertCommand, SpanToTheSourcesEndHasNoLength)
 {
+    // A span that ends where the source does goes to its last sample: no -t, which would be the
+    // probe's length rounded to whole seconds or hundredths and so cut the end short.
     struct {
         const char* what;
         const char* start;
         const char* length;
         const char* exact;
-        const char* expected;
+        const char* expected;  // -t's value; empty for none
     } const cases[] = {
-        {"untrimmed", "00:00:00", "00:05:00", "00:05:00.75", "00:05:00.75"},
-        {"start moved, end at the source's end", "00:01:10", "00:03:50", "00:05:00.75", "00:03:50.75"},
+        {"untrimmed", "00:00:00", "00:05:00", "00:05:00.75", ""},
+        {"start moved, end at the source's end", "00:01:10", "00:03:50", "00:05:00.75", ""},
         {"end moved before the source's end", "00:01:10", "00:02:00", "00:05:00.75", "00:02:00"},
-        {"a whole-second source", "00:00:00", "00:05:00", "00:05:00.00", "00:05:00"},
-        {"no hundredths probed", "00:00:00", "00:05:00", "", "00:05:00"},
-        {"a length over an hour", "00:00:30", "01:59:30", "02:00:00.04", "01:59:30.04"},
+        {"end a second before the source's end", "00:00:00", "00:04:59", "00:05:00.75", "00:04:59"},
+        {"a whole-second source", "00:00:00", "00:05:00", "00:05:00.00", ""},
+        {"no hundredths probed", "00:00:00", "00:05:00", "", ""},
+        {"a length over an hour", "00:00:30", "01:59:30", "02:00:00.04", ""},
     };
     for (const auto& c : cases) {
         joblist::JobList jobs;
@@ -155,8 +158,25 @@ TEST(ConvertCommand, SpanToTheSourcesEndKeepsTheProbedHundredths)
         job.record.trimLength = QString::fromUtf8(c.length);
         jobs.addJob(job);
         const QStringList arguments = buildConvertCommand(jobs, 0)->arguments();
-        EXPECT_EQ(arguments.at(arguments.indexOf(QStringLiteral("-t")) + 1), QString::fromUtf8(c.expected)) << c.what;
+        const qsizetype at = arguments.indexOf(QStringLiteral("-t"));
+        EXPECT_EQ(at < 0 ? QString() : arguments.at(at + 1), QString::fromUtf8(c.expected)) << c.what;
+        // The rest stays in its place.
+        EXPECT_EQ(arguments.at(arguments.indexOf(QStringLiteral("-ss")) + 2), at < 0 ? QStringLiteral("-acodec") : QStringLiteral("-t"))
+            << c.what;
     }
+}
+
+TEST(ConvertCommand, SourceOfUnknownLengthKeepsItsTrimLength)
+{
+    // A probe that printed nothing leaves "--:--:--", which goes to the converter as it stands.
+    joblist::JobList jobs;
+    joblist::Job job = talkJob(QStringLiteral("/nonexistent-out/talk.mp3"));
+    job.record.durationText = QStringLiteral("--:--:--");
+    job.record.trimStart = QStringLiteral("00:00:00");
+    job.record.trimLength = QStringLiteral("--:--:--");
+    jobs.addJob(job);
+    const QStringList arguments = buildConvertCommand(jobs, 0)->arguments();
+    EXPECT_EQ(arguments.at(arguments.indexOf(QStringLiteral("-t")) + 1), QStringLiteral("--:--:--"));
 }
 
 TEST(ConvertCommand, TakenOutputGetsMinusOneUntilFree)

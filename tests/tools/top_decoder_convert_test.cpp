@@ -68,6 +68,13 @@ protected:
         make({"-f", "lavfi", "-i", "aevalsrc=0.2*sin(2*PI*(200+300*t)*t)|0.2*cos(2*PI*(250+100*t)*t):s=44100:d=4",
               "-c:a", "pcm_s16le", file("quiet.wav")});
         make({"-f", "lavfi", "-i", "aevalsrc=0.8*sin(2*PI*300*t):s=44100:d=2", "-c:a", "pcm_s16le", file("loud.wav")});
+        // The chirp again, a few samples past whole hundredths of a second, where a probed length falls short.
+        make({"-f", "lavfi", "-i", "aevalsrc=0.2*sin(2*PI*(200+300*t)*t)|0.2*cos(2*PI*(250+100*t)*t):s=44100:d=4",
+              "-af", "atrim=end_sample=132423", "-c:a", "pcm_s16le", file("odd.wav")});
+        // A tone that rises with time in Ogg, as Vorbis and as Opus: where a stretch came from shows.
+        for (const auto& [codec, name] : {std::pair{"libvorbis", "rising.ogg"}, std::pair{"libopus", "rising.opus"}}) {
+            make({"-f", "lavfi", "-i", "aevalsrc=0.3*sin(2*PI*(200+60*t)*t):s=48000:d=8", "-c:a", codec, file(name)});
+        }
     }
     static void TearDownTestSuite()
     {
@@ -170,6 +177,21 @@ TEST_F(TopDecoderConvert, ProbeReportsTheSourceLength)
         // Within an audio frame or two: decoders add the encoder's delay to what they give back.
         EXPECT_NEAR(*duration, facts.seconds(), 0.06) << run.output;
     }
+}
+
+TEST_F(TopDecoderConvert, ProbeOfAudioBeginningAfterTheVideoHoldsAudio)
+{
+    // The probe's thousandth of a second lies before the audio's first sample; it begins with that
+    // sample rather than holding none, which would fail.
+    const ToolRun made = makeMedia({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=4", "-itsoffset", "0.3",
+                                    "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-map", "0:v", "-map", "1:a",
+                                    "-c:v", "mpeg2video", "-c:a", "mp2", file("late-audio.ts")});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const ToolRun run = runDecoder({"-y", "-i", file("late-audio.ts"), "-t", "0.001", file("late-probe.wav")});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const MediaFacts probe = inspectMedia(file("late-probe.wav"));
+    EXPECT_EQ(probe.frames(), 44);
+    EXPECT_GT(probe.peak(), 0.0);
 }
 
 TEST_F(TopDecoderConvert, PrintsProgressAndOneSummary)
@@ -360,6 +382,173 @@ TEST_F(TopDecoderConvert, AudioEndingBeforeTheVideoIsNoShortFile)
                                     "libmp3lame", file("early.mp3")});
     ASSERT_TRUE(run.exitedWith(0)) << run.output;
     EXPECT_NEAR(inspectMedia(file("early.mp3")).seconds(), 2.5, 0.06);
+}
+
+TEST_F(TopDecoderConvert, WholeSourceComesOutToItsLastSample)
+{
+    // No length: to the end of what the source decodes to, whatever its header rounds it to.
+    const MediaFacts source = inspectMedia(file("odd.wav"));
+    ASSERT_EQ(source.frames(), 132423);
+    struct Case {
+        std::string output;
+        std::string encoder;
+        std::string threads;
+        bool lossless;
+    };
+    const std::vector<Case> cases{{"whole.wav", "pcm_s16le", "1", true},
+                                  {"whole.flac", "flac", "1", true},
+                                  {"whole1.mp3", "libmp3lame", "1", false},
+                                  {"whole4.mp3", "libmp3lame", "4", false}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.output);
+        const ToolRun run = runDecoder({"-y", "-i", file("odd.wav"), "-ss", "00:00:00", "-acodec", row.encoder, "-ac", "2",
+                                        "-ar", "44100", "-vol", "100", "-threads", row.threads, file(row.output)});
+        ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        const MediaFacts facts = inspectMedia(file(row.output));
+        // MP3 through its gapless header, which the decoder follows.
+        EXPECT_EQ(facts.frames(), source.frames());
+        if (row.lossless) {
+            EXPECT_EQ(facts.samples, source.samples);
+        }
+    }
+}
+
+namespace {
+
+// The Ogg pages of a file: where each begins and how long it is.
+std::vector<std::pair<size_t, size_t>> oggPages(const std::string& bytes)
+{
+    std::vector<std::pair<size_t, size_t>> pages;
+    for (size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
+        const auto segments = static_cast<unsigned char>(bytes[at + 26]);
+        size_t size = 27 + segments;
+        for (size_t index = 0; index < segments && at + 27 + index < bytes.size(); ++index) {
+            size += static_cast<unsigned char>(bytes[at + 27 + index]);
+        }
+        pages.emplace_back(at, size);
+        at += size;
+    }
+    return pages;
+}
+
+int64_t granuleOf(const std::string& bytes, size_t page)
+{
+    uint64_t value = 0;
+    for (int index = 7; index >= 0; --index) {
+        value = value << 8 | static_cast<unsigned char>(bytes[page + 6 + static_cast<size_t>(index)]);
+    }
+    return static_cast<int64_t>(value);
+}
+
+// Gives the page a new granule position and a checksum that fits it, so that the demuxer believes it.
+void setGranule(std::string& bytes, size_t page, size_t size, int64_t granule)
+{
+    for (size_t index = 0; index < 8; ++index) {
+        bytes[page + 6 + index] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * index) & 0xff);
+    }
+    for (size_t index = 22; index < 26; ++index) {
+        bytes[page + index] = 0;
+    }
+    uint32_t crc = 0;
+    for (size_t index = page; index < page + size; ++index) {
+        crc ^= static_cast<uint32_t>(static_cast<unsigned char>(bytes[index])) << 24;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04c11db7u : crc << 1;
+        }
+    }
+    for (size_t index = 0; index < 4; ++index) {
+        bytes[page + 22 + index] = static_cast<char>(crc >> (8 * index) & 0xff);
+    }
+}
+
+// Whether the audio packets' stamps, read straight through, ever go back.
+bool stampsGoBack(const std::string& path)
+{
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) {
+        return false;
+    }
+    AVPacket* packet = av_packet_alloc();
+    int64_t last = AV_NOPTS_VALUE;
+    bool back = false;
+    while (!back && av_read_frame(context, packet) >= 0) {
+        back = packet->pts != AV_NOPTS_VALUE && last != AV_NOPTS_VALUE && packet->pts < last;
+        last = packet->pts != AV_NOPTS_VALUE ? packet->pts : last;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&context);
+    return back;
+}
+
+}  // namespace
+
+TEST_F(TopDecoderConvert, OggWhoseStampsGoBackIsCutFromItsDecodedSamples)
+{
+    // Each source with the file whose whole decoding is the reference for it.
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (const std::string name : {"rising.ogg", "rising.opus"}) {
+        // One page in the middle claims to end near the start: a seek lands by it and the packets after
+        // it are stamped from there, so a cut placed by the stamps takes its audio from seconds later.
+        std::string bytes = readFile(file(name));
+        const auto pages = oggPages(bytes);
+        ASSERT_GT(pages.size(), 6u);
+        const int64_t total = granuleOf(bytes, pages.back().first);
+        const auto middle = std::find_if(pages.begin(), pages.end(),
+                                         [&](const auto& page) { return granuleOf(bytes, page.first) > total / 2; });
+        ASSERT_NE(middle, pages.end());
+        setGranule(bytes, middle->first, middle->second, 1000);
+        writeFile(file("damaged-" + name), bytes);
+        sources.emplace_back(file("damaged-" + name), file(name));
+    }
+    for (const auto& [codec, extension] : {std::pair {"libvorbis", ".ogg"}, std::pair {"libopus", ".opus"}}) {
+        // Two files one after the other, the second's stamps starting again at 0: the tone goes on rising.
+        std::string chained;
+        for (const char* offset : {"0", "4"}) {
+            const std::string link = file(std::string("link") + offset + extension);
+            const ToolRun made =
+                makeMedia({"-f", "lavfi", "-i", std::string("aevalsrc=0.3*sin(2*PI*(200+60*(t+") + offset + "))*(t+" +
+                                                    offset + ")):s=48000:d=4",
+                           "-c:a", codec, link});
+            ASSERT_TRUE(made.exitedWith(0)) << made.output;
+            chained += readFile(link);
+        }
+        writeFile(file(std::string("chained") + extension), chained);
+        sources.emplace_back(file(std::string("chained") + extension), file(std::string("chained") + extension));
+    }
+
+    const auto convert = [](const std::string& source, std::vector<std::string> span, const std::string& output) {
+        std::vector<std::string> arguments {"-y", "-i", source};
+        arguments.insert(arguments.end(), span.begin(), span.end());
+        arguments.insert(arguments.end(), {"-acodec", "pcm_s16le", "-vol", "100", output});
+        return runDecoder(arguments);
+    };
+    for (const auto& [source, reference] : sources) {
+        SCOPED_TRACE(source);
+        ASSERT_TRUE(stampsGoBack(source));
+        ASSERT_TRUE(convert(reference, {}, file("whole.wav")).exitedWith(0));
+        const MediaFacts whole = inspectMedia(file("whole.wav"));
+        // Where two Vorbis files meet, the first one's end padding is decoded too.
+        ASSERT_GE(whole.frames(), 8 * 48000);
+        ASSERT_LE(whole.frames(), 8 * 48000 + 2048);
+        struct Span {
+            std::vector<std::string> arguments;
+            int64_t first;  // in samples
+            int64_t count;
+        };
+        const std::vector<Span> spans {{{"-ss", "4.5", "-t", "2"}, 4 * 48000 + 24000, 2 * 48000},
+                                       {{"-ss", "3", "-t", "1.25"}, 3 * 48000, 60000},
+                                       {{"-ss", "00:00:05"}, 5 * 48000, whole.frames() - 5 * 48000},
+                                       {{"-ss", "0", "-t", "8"}, 0, 8 * 48000}};
+        for (const Span& span : spans) {
+            SCOPED_TRACE(span.arguments[1]);
+            const ToolRun run = convert(source, span.arguments, file("cut.wav"));
+            ASSERT_TRUE(run.exitedWith(0)) << run.output;
+            const MediaFacts cut = inspectMedia(file("cut.wav"));
+            ASSERT_EQ(cut.frames(), span.count);
+            EXPECT_TRUE(std::equal(cut.samples.begin(), cut.samples.end(), whole.samples.begin() + span.first));
+        }
+    }
 }
 
 TEST_F(TopDecoderConvert, NamesAndTagsWithTheCallersWordsAreNeverPrinted)

@@ -61,6 +61,10 @@ protected:
         make({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-f", "lavfi", "-i",
               "testsrc=size=160x120:rate=10:duration=3", "-c:a", "aac", "-c:v", "mpeg4", file("good.mp4")});
         make({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=2", "-c:v", "mpeg4", file("video-only.mp4")});
+        // Four seconds, re-encoded as WAV and copied as MP3 (it is what the MP3 arguments ask for).
+        make({"-f", "lavfi", "-i", "sine=frequency=440:duration=4", "-ac", "2", "-c:a", "pcm_s16le", file("short.wav")});
+        make({"-f", "lavfi", "-i", "sine=frequency=440:duration=4", "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k",
+              file("short.mp3")});
     }
     static void TearDownTestSuite()
     {
@@ -87,6 +91,13 @@ std::vector<std::string> convertArguments(const std::string& source, const std::
 {
     return {"-y", "-i", source, "-ss", "00:00:00", "-t", length, "-acodec", encoder, "-ac", "2", "-ar", "44100",
             "-ab", "128k", "-qscale", "6", "-vol", "100", output};
+}
+
+std::vector<std::string> span(const std::string& source, const std::string& start, const std::string& length,
+                              const std::string& output, const std::string& encoder = "libmp3lame")
+{
+    return {"-y", "-i", source, "-ss", start, "-t", length, "-acodec", encoder, "-ac", "2", "-ar", "44100", "-ab", "128k",
+            "-vol", "100", output};
 }
 
 TEST_F(TopDecoderFailure, BadInputsGiveAnErrorWordAndNoFile)
@@ -123,6 +134,13 @@ TEST_F(TopDecoderFailure, BadInputsGiveAnErrorWordAndNoFile)
         {"output folder missing", convertArguments(file("good.flv"), m_out + "/missing/result.mp3")},
         {"output folder is a file", convertArguments(file("good.flv"), file("good.mp4") + "/result.mp3")},
         {"start after the end", {"-y", "-i", file("good.flv"), "-ss", "00:00:30", "-acodec", "libmp3lame", out}},
+        // Within a second after the audio's end, where a short span may end, but with nothing of it to write.
+        {"span after the end of a WAV", span(file("short.wav"), "4.2", "0.5", out)},
+        {"span after the end of a WAV, to WAV", span(file("short.wav"), "4.2", "0.5", m_out + "/result.wav", "pcm_s16le")},
+        {"span from the very end of a WAV", span(file("short.wav"), "00:00:04", "0.5", out)},
+        {"copied span after the end of an MP3", span(file("short.mp3"), "4.2", "0.5", out)},
+        {"a span of no length", span(file("short.wav"), "1", "0", out)},
+        {"a copied span of no length", span(file("short.mp3"), "1", "0", out)},
         {"channels the encoder lacks", {"-y", "-i", file("good.flv"), "-acodec", "libmp3lame", "-ac", "6", out}},
         {"rate the encoder lacks", {"-y", "-i", file("good.flv"), "-acodec", "libmp3lame", "-ar", "1000", out}},
     };
@@ -134,6 +152,9 @@ TEST_F(TopDecoderFailure, BadInputsGiveAnErrorWordAndNoFile)
         EXPECT_EQ(run.output.find("global"), std::string::npos) << run.output;
         EXPECT_TRUE(filesIn(m_out).empty()) << "left behind: " << filesIn(m_out).front();
     }
+    // The MP3 rows above are the copy's: the source already is what they ask for.
+    EXPECT_NE(runDecoder(span(file("short.mp3"), "4.2", "0.5", out)).output.find("audio copied, not re-encoded"),
+              std::string::npos);
     // The unknown encoder is named the way the converter program's profile named it.
     EXPECT_NE(runDecoder(convertArguments(file("good.flv"), out, "mp3")).output.find("Error: Unknown encoder 'mp3'"),
               std::string::npos);

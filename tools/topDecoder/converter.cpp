@@ -10,7 +10,7 @@ namespace kesto::decoder {
 namespace {
 
 // A source whose data stops more than this before the asked span does is reported, not converted
-// short: the caller passes the probed length truncated to whole seconds, hence the slack.
+// short: audio often ends a few frames before the length its container states, hence the slack.
 constexpr int64_t kShortSourceTolerance = 1'000'000;
 
 // Enough to keep the encoder busy while the decoder waits for the disk; about a second of MP3 frames.
@@ -182,6 +182,7 @@ Status Converter::convertSpan()
 Status Converter::decodeSpan(const FrameSink& sink)
 {
     m_reader.seek(m_options.start);
+    m_cutter.readFromSourceStart(m_reader.readsFromStart());
     FramePtr frame(av_frame_alloc());
     if (!frame) {
         return fail("decode the audio", errorText(AVERROR(ENOMEM)));
@@ -239,31 +240,46 @@ Status Converter::encodeQueue(FrameQueue& queue)
 
 Status Converter::checkSpanComplete()
 {
+    if (!m_cutter.keptAny()) {
+        // Nothing of the span came out: never a finished file, whatever the stamps say.
+        if (m_reader.decodedFrames() == 0 && m_reader.lastDecodeError() < 0) {
+            return fail("decode the audio", errorText(m_reader.lastDecodeError()));
+        }
+        if (m_reader.readError() < 0) {
+            return fail("read the source", errorText(m_reader.readError()));
+        }
+        // A seek past the audio's end decodes nothing: the header's length tells where it ends then.
+        const int64_t audioEnd = m_cutter.placedAny() ? m_cutter.audioEnd() : m_sourceDuration;
+        if (audioEnd <= m_cutter.spanStart()) {
+            return fail("convert from the start point", "the audio ends at " + secondsText(audioEnd) + ", before it");
+        }
+        return fail("convert the span", "it holds no samples");
+    }
     if (m_cutter.finished()) {
         return std::nullopt;
     }
-    if (m_reader.decodedFrames() == 0 && m_reader.lastDecodeError() < 0) {
-        return fail("decode the audio", errorText(m_reader.lastDecodeError()));
+    // The audio ran out before the span's end. Without a length the span runs to the source's end as
+    // its header states it; with neither, to wherever the audio ends.
+    std::optional<int64_t> spanEnd = m_cutter.spanEnd();
+    if (!spanEnd && m_sourceDuration > m_cutter.spanStart()) {
+        spanEnd = m_sourceDuration;
     }
-    const int64_t audioEnd = m_cutter.audioEnd();
-    if (!m_options.length) {
-        if (m_options.start > audioEnd + kShortSourceTolerance) {
-            return fail("convert from the start point", "the audio ends at " + secondsText(audioEnd) + ", before it");
-        }
+    if (!spanEnd) {
         return m_reader.readError() < 0 ? fail("read the source", errorText(m_reader.readError())) : std::nullopt;
     }
-    const int64_t spanEnd = m_options.start + *m_options.length;
-    if (spanEnd - audioEnd <= kShortSourceTolerance) {
+    // Counted from the samples decoded, not from where the stamps put the audio's end.
+    const int64_t keptEnd = m_cutter.keptEnd();
+    if (*spanEnd - keptEnd <= kShortSourceTolerance) {
         return std::nullopt;
     }
     if (m_reader.readError() < 0) {
         return fail("read the source", errorText(m_reader.readError()));
     }
     // Audio that stops while the other streams go on is a property of the source, not a short file.
-    const int64_t dataEnd = m_reader.dataEnd(audioEnd, spanEnd);
-    if (spanEnd - dataEnd > kShortSourceTolerance) {
+    const int64_t dataEnd = m_reader.dataEnd(keptEnd, *spanEnd);
+    if (*spanEnd - dataEnd > kShortSourceTolerance) {
         std::string reason = "the source's data ends at " + secondsText(dataEnd) + ", before the span's end at " +
-                             secondsText(spanEnd);
+                             secondsText(*spanEnd);
         // The last whole second before the data ends: a span that ends there is converted in full.
         const int64_t lastSecond = dataEnd / 1'000'000;
         if (lastSecond * 1'000'000 > m_options.start) {

@@ -140,11 +140,19 @@ Status SourceReader::openDecoder()
 void SourceReader::seek(int64_t microseconds)
 {
     const int64_t target = std::max<int64_t>(0, microseconds - kSeekPreroll);
-    if (target > 0) {
+    // Ogg's only stamps are its pages' granule positions. A seek finds its page by them, and after it
+    // the packets' stamps come from the first page read, so one damaged granule sends the seek
+    // elsewhere or stamps the audio from another place, with nothing to tell. Ogg is decoded from
+    // its start instead, where only the first frame's stamp counts and the rest follow by samples.
+    const bool trustsSeeking = std::string_view(m_context->iformat->name) != "ogg";
+    if (target > 0 && trustsSeeking) {
         // Seeking on the container's default stream, as a player does; a failure leaves us at the start.
         const int64_t stamp = target + sourceStart();
-        if (avformat_seek_file(m_context.get(), -1, std::numeric_limits<int64_t>::min(), stamp, stamp, 0) >= 0 && m_decoder) {
-            avcodec_flush_buffers(m_decoder.get());
+        if (avformat_seek_file(m_context.get(), -1, std::numeric_limits<int64_t>::min(), stamp, stamp, 0) >= 0) {
+            m_sought = true;
+            if (m_decoder) {
+                avcodec_flush_buffers(m_decoder.get());
+            }
         }
     }
     // The FLV demuxer indexes every audio packet of a seekable file for later seeks, without bound
@@ -272,7 +280,10 @@ int64_t SourceReader::dataEnd(int64_t audioEnd, int64_t enough)
         return end;
     }
     while (end < enough && av_read_frame(m_context.get(), m_packet.get()) >= 0) {
-        end = std::max(end, packetEnd(m_packet.get()));
+        // The audio's own stamps do not count: where it ends is what was decoded of it.
+        if (m_packet->stream_index != m_stream->index) {
+            end = std::max(end, packetEnd(m_packet.get()));
+        }
         av_packet_unref(m_packet.get());
         if (m_interrupt.callback && m_interrupt.callback(m_interrupt.opaque)) {
             break;

@@ -28,6 +28,8 @@ public:
 
     // Moves to a point at or before `microseconds`; decoding from the start is the fallback.
     void seek(int64_t microseconds);
+    // Nothing has been skipped: reading goes on from the source's first packet.
+    bool readsFromStart() const { return !m_sought; }
 
     // The next decoded frame; `got` is false once the audio has ended.
     Status readFrame(AVFrame* frame, bool& got);
@@ -41,8 +43,8 @@ public:
     // Where a decoded frame lies, in microseconds from the start of the source, when its stamp says.
     std::optional<int64_t> framePosition(const AVFrame* frame) const;
 
-    // After the audio ended at `audioEnd`: where the data of all streams ends, looking no further than
-    // `enough`. Tells a source whose audio stops early from one whose file stops early.
+    // After the audio ended at `audioEnd`: where the data of the other streams ends, looking no further
+    // than `enough`. Tells a source whose audio stops early from one whose file stops early.
     int64_t dataEnd(int64_t audioEnd, int64_t enough);
 
     // The error that ended reading before the end of the file, if any.
@@ -64,6 +66,7 @@ private:
     CodecContextPtr m_decoder;
     PacketPtr m_packet;
     bool m_draining = false;
+    bool m_sought = false;
     int m_readError = 0;
     int m_lastDecodeError = 0;
     int64_t m_decodedFrames = 0;

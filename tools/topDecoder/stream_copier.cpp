@@ -123,6 +123,7 @@ Status StreamCopier::scan(bool& copyable)
     }
     SpanCutter cutter(m_options.start, m_options.length);
     reader.seek(m_options.start);
+    cutter.readFromSourceStart(reader.readsFromStart());
     CopySelector selector(reader.audioStream(), cutter, m_options.start, m_options.bitRate);
     while (!cutter.finished()) {
         PacketPtr packet;
@@ -243,6 +244,7 @@ Status StreamCopier::writeReady(CopySelector& selector, bool last)
 Status StreamCopier::copySpan()
 {
     m_reader.seek(m_options.start);
+    m_cutter.readFromSourceStart(m_reader.readsFromStart());
     CopySelector selector(m_reader.audioStream(), m_cutter, m_options.start, m_options.bitRate);
     while (!m_cutter.finished()) {
         PacketPtr packet;

@@ -58,24 +58,18 @@ std::optional<qint64> hundredthsOf(const QString& text)
     return seconds * 100 + match.captured(4).toLongLong();
 }
 
-// The span's length for -t. The probed length the job keeps is cut to whole seconds, so a span
-// running to the source's end would lose its last fraction of a second: it gets the exact length.
-QString spanLengthText(const joblist::JobRecord& record)
+// The span's length for -t; nothing for a span that runs to the source's end, which the converter
+// then converts to its last sample. The probed length the job keeps is cut to whole seconds and the
+// probe's own to hundredths, so either as -t would lose the source's last fraction of a second.
+std::optional<QString> spanLengthText(const joblist::JobRecord& record)
 {
     const QString length = record.trimLength.left(8);
     const std::optional<qint64> start = hundredthsOf(record.trimStart);
     const std::optional<qint64> lengthHundredths = hundredthsOf(length);
     const std::optional<qint64> whole = hundredthsOf(record.durationText);
-    const std::optional<qint64> exact = hundredthsOf(record.exactDurationText);
-    if (!start || !lengthHundredths || !whole || !exact || *start + *lengthHundredths < *whole
-        || *exact - *start <= *lengthHundredths)
+    if (!start || !lengthHundredths || !whole || *start + *lengthHundredths < *whole)
         return length;
-    const qint64 rest = *exact - *start;
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(rest / 360000, 2, 10, QLatin1Char('0'))
-        .arg(rest / 6000 % 60, 2, 10, QLatin1Char('0'))
-        .arg(rest / 100 % 60, 2, 10, QLatin1Char('0'))
-        .arg(rest % 100, 2, 10, QLatin1Char('0'));
+    return std::nullopt;
 }
 
 // Gives the job's output path "-1" marks until taken() says the path is free.
@@ -109,7 +103,8 @@ ToolCommand commandFor(const joblist::JobRecord& record, bool reserved)
         command.add(QStringLiteral("-reserved"));
     command.add(QStringLiteral("-i")).addPath(record.sourcePath);
     command.add(QStringLiteral("-ss")).add(record.trimStart);
-    command.add(QStringLiteral("-t")).add(spanLengthText(record));
+    if (const std::optional<QString> length = spanLengthText(record))
+        command.add(QStringLiteral("-t")).add(*length);
     command.add(QStringLiteral("-acodec")).add(codecFor(record.encoder()));
     command.add(QStringLiteral("-ac")).add(channelCountFor(record.channelsText()));
     const std::optional<QString> rate = numberBefore(record.sampleRateText(), QLatin1StringView("Hz"));
