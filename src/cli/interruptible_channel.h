@@ -26,6 +26,7 @@ public:
     int exitStatus() const override { return m_channel.exitStatus(); }
     void terminate() override { m_channel.terminate(); }
     void kill() override { engine::stopTool(m_channel, kStopGraceMs); }
+    void setEndedHandler(std::function<void()> ended) override { m_channel.setEndedHandler(std::move(ended)); }
 
 private:
     platform::PipeToolChannel& m_channel;

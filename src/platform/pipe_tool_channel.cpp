@@ -2,6 +2,10 @@
 #include "platform/pipe_tool_channel.h"
 
 #include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace kesto::platform {
 
@@ -10,6 +14,13 @@ PipeToolChannel::PipeToolChannel(const QString& programFolder, Input input)
 {
     if (input == Input::SilentPipe)
         m_input = std::make_unique<ToolPipe>(ToolPipe::ReadEnd::Blocking);
+}
+
+PipeToolChannel::~PipeToolChannel()
+{
+    delete m_endNotifier;
+    if (m_endFd >= 0)
+        ::close(m_endFd);
 }
 
 bool PipeToolChannel::isValid() const
@@ -40,8 +51,10 @@ bool PipeToolChannel::start(const QString& tool, const QStringList& arguments, Q
     streams.input = m_input ? m_input->readEnd() : -1;
     streams.output = m_output.writeEnd();
     QString why;
-    if (m_child.start(program, arguments, streams, &why))
+    if (m_child.start(program, arguments, streams, &why)) {
+        watchForEnd();
         return true;
+    }
     if (errorText)
         *errorText = QStringLiteral("%1 cannot be run (%2)").arg(program, why);
     return false;
@@ -80,6 +93,43 @@ void PipeToolChannel::terminate()
 void PipeToolChannel::kill()
 {
     m_child.kill();
+}
+
+void PipeToolChannel::setEndedHandler(std::function<void()> ended)
+{
+    m_ended = std::move(ended);
+}
+
+void PipeToolChannel::watchForEnd()
+{
+    stopWatching();
+    if (!m_ended)
+        return;
+    // Linux 5.3 and later; without it the caller's polling sees the end.
+    m_endFd = static_cast<int>(syscall(SYS_pidfd_open, m_child.pid(), 0));
+    if (m_endFd < 0)
+        return;
+    m_endNotifier = new QSocketNotifier(m_endFd, QSocketNotifier::Read);
+    QObject::connect(m_endNotifier, &QSocketNotifier::activated, m_endNotifier, [this] {
+        // Once for each child: the descriptor stays readable until it is closed.
+        m_endNotifier->setEnabled(false);
+        if (m_ended)
+            m_ended();
+    });
+}
+
+void PipeToolChannel::stopWatching()
+{
+    if (m_endNotifier) {
+        m_endNotifier->setEnabled(false);
+        // It may be the one whose call is running now (a handler that starts the next child).
+        m_endNotifier->deleteLater();
+        m_endNotifier = nullptr;
+    }
+    if (m_endFd >= 0) {
+        ::close(m_endFd);
+        m_endFd = -1;
+    }
 }
 
 ToolPipes createToolPipes(const QString& programFolder)

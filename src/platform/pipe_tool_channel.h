@@ -5,7 +5,10 @@
 #include "platform/child_process.h"
 #include "platform/tool_pipe.h"
 
+#include <functional>
 #include <memory>
+
+class QSocketNotifier;
 
 namespace kesto::platform {
 
@@ -18,6 +21,9 @@ public:
     };
 
     PipeToolChannel(const QString& programFolder, Input input);
+    ~PipeToolChannel() override;
+    PipeToolChannel(const PipeToolChannel&) = delete;
+    PipeToolChannel& operator=(const PipeToolChannel&) = delete;
 
     // False when a pipe could not be created; every start then fails.
     bool isValid() const;
@@ -32,12 +38,21 @@ public:
     int exitStatus() const override;
     void terminate() override;
     void kill() override;
+    void setEndedHandler(std::function<void()> ended) override;
 
 private:
+    // Follows the new child's end through a process file descriptor, which becomes readable when
+    // the child ends.
+    void watchForEnd();
+    void stopWatching();
+
     QString m_programFolder;
     ToolPipe m_output;
     std::unique_ptr<ToolPipe> m_input;
     ChildProcess m_child;
+    std::function<void()> m_ended;
+    int m_endFd = -1;
+    QSocketNotifier* m_endNotifier = nullptr;
 };
 
 // The prober's and the converter's channels.

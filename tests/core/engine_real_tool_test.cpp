@@ -213,6 +213,22 @@ TEST_F(RealTool, BatchConvertsEveryJobInOrderThroughPercentagesToDone)
     EXPECT_TRUE(m_view.listButtonsEnabled);
 }
 
+// The batch goes on as soon as a converter ends: with a tick that never comes while the batch runs,
+// the ends can only be seen from the converter's channel.
+TEST_F(RealTool, EachConverterEndIsSeenWithoutWaitingForTheTick)
+{
+    m_batch.setTickInterval(24 * 3600 * 1000);
+    makeClip(clip(QStringLiteral("one.flv")), 2);
+    makeClip(clip(QStringLiteral("two.flv")), 2);
+    probe(clip(QStringLiteral("one.flv")));
+    probe(clip(QStringLiteral("two.flv")));
+    ASSERT_TRUE(runBatch());
+    EXPECT_EQ(m_jobs.job(0).status, QStringLiteral("100%"));
+    EXPECT_EQ(m_jobs.job(1).status, QStringLiteral("100%"));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("one.mp3"))));
+    EXPECT_TRUE(QFileInfo::exists(out(QStringLiteral("two.mp3"))));
+}
+
 TEST_F(RealTool, CorruptSourceFailsAndASecondBatchRedoesOnlyIt)
 {
     makeClip(clip(QStringLiteral("a.flv")), 3);

@@ -20,6 +20,13 @@ BatchDriver::BatchDriver(joblist::JobList& jobs, ToolChannel& converter, BatchVi
     m_nextJobTimer.setInterval(0);
     connect(&m_nextJobTimer, &QTimer::timeout, this, &BatchDriver::startNextJob);
     connect(&m_jobs, &QAbstractItemModel::rowsInserted, this, &BatchDriver::jobsMayHaveArrived);
+    // The next job starts when the converter ends, not up to a tick later.
+    m_converter.setEndedHandler([this] { tick(); });
+}
+
+BatchDriver::~BatchDriver()
+{
+    m_converter.setEndedHandler({});
 }
 
 void BatchDriver::start()

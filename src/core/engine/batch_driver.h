@@ -35,11 +35,15 @@ public:
 
     BatchDriver(joblist::JobList& jobs, ToolChannel& converter, BatchView& view, const QString& programFolder,
                 QObject* parent = nullptr);
+    ~BatchDriver() override;
 
     void setStallLimit(int msecs) { m_stallLimitMs = msecs; }
     void setEndGrace(int msecs) { m_endGraceMs = msecs; }
     // How long an ended converter may take to clean up before it is killed.
     void setStopGrace(int msecs) { m_stopGraceMs = msecs; }
+    // The tick's period (kTickMs); a converter's end is seen at once whatever it is, where the
+    // channel can tell.
+    void setTickInterval(int msecs) { m_timer.setInterval(msecs); }
     // Whether sources are still on their way to the list (a probe pending): jobs that may yet join
     // the running batch. Once it turns false, call jobsMayHaveArrived().
     void setJobsPending(std::function<bool()> pending) { m_jobsPending = std::move(pending); }
@@ -48,7 +52,8 @@ public:
 
     // The start button. Does nothing while a batch runs.
     void start();
-    // The conversion tick; the timer calls it every 100 ms while a job runs.
+    // The conversion tick; the timer calls it every 100 ms while a job runs, and the converter's
+    // channel as soon as the converter ends.
     void tick();
     // The user's Stop: the running converter is ended (asked first, killed after a grace), its job
     // gets back the status it had before, and the batch ends as a finished one does, with

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kesto::engine {
 
 // One kind of child (the prober or the converter): its output pipe and its latest process. The
@@ -33,6 +35,12 @@ public:
     virtual void terminate() = 0;
     // Ends the latest child (and what it started) outright and reaps it.
     virtual void kill() = 0;
+
+    // Has ended called from this thread's event loop as soon as a child started from now on has
+    // ended, once for each, so that the end is seen without waiting for the next poll. A channel
+    // that cannot tell never calls it; polling isRunning() still sees every end. An empty function
+    // stops the calls.
+    virtual void setEndedHandler(std::function<void()> ended) { static_cast<void>(ended); }
 };
 
 // How long a tool asked to end may take to clean up (topDecoder removes its unfinished file)
