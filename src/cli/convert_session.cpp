@@ -93,6 +93,8 @@ int ConvertSession::run()
         destination = choice.folder;
     }
 
+    // Tools start from here on: a signal is to end them and list what was done.
+    m_signals.reportFromNowOn();
     joblist::JobList jobs;
     addFiles(jobs, profileList.at(profilePosition), profilePosition, destination, paths);
     if (const int signalNumber = SignalWatcher::caughtSignal()) {

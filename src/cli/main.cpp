@@ -15,7 +15,8 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kesto-convert"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kesto::app::kVersion));
-    // Installed first, so that an interrupt at any later point ends the tools this run started.
+    // Installed first, before any file is read: an interrupt at any later point ends the run, and
+    // once it works on files (ConvertSession), the tools it started as well.
     kesto::platform::SignalWatcher signalWatcher;
 
     kesto::cli::CommandLine commandLine = kesto::cli::parseCommandLine(QCoreApplication::arguments());

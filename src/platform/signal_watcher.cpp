@@ -18,9 +18,12 @@ constexpr std::array kWatchedSignals{SIGINT, SIGTERM, SIGHUP};
 
 int signalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t firstSignal = 0;
+volatile std::sig_atomic_t endAtOnce = 1;
 
 extern "C" void onSignal(int signalNumber)
 {
+    if (endAtOnce != 0)
+        ::_exit(128 + signalNumber);
     const int savedErrno = errno;
     if (firstSignal == 0)
         firstSignal = signalNumber;
@@ -33,6 +36,7 @@ extern "C" void onSignal(int signalNumber)
 
 SignalWatcher::SignalWatcher(QObject* parent) : QObject(parent)
 {
+    endAtOnce = 1;
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
@@ -60,6 +64,11 @@ SignalWatcher::~SignalWatcher()
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
+}
+
+void SignalWatcher::reportFromNowOn()
+{
+    endAtOnce = 0;
 }
 
 int SignalWatcher::caughtSignal()

@@ -11,7 +11,10 @@ namespace kesto::platform {
 
 // Turns SIGINT, SIGTERM and SIGHUP into a Qt signal: the handler only writes the signal's number
 // into a pipe that the event loop watches. Code that blocks outside the event loop (the probe
-// waits for its tool) polls caughtSignal() instead. One instance per process.
+// waits for its tool) polls caughtSignal() instead. One instance per process, made before the
+// program reads any file: until reportFromNowOn(), while the program starts up and has nothing to
+// end or save, a signal ends the process at once with the status 128 + its number, wherever it
+// may be waiting.
 class SignalWatcher : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +23,9 @@ public:
 
     // False when the pipe could not be made; the signals then keep their default action.
     bool isActive() const { return m_active; }
+
+    // From now on a signal is reported (caught, caughtSignal()), no longer ends the process itself.
+    void reportFromNowOn();
 
     // The first signal caught so far, or 0.
     static int caughtSignal();

@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -22,6 +24,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,6 +266,8 @@ private Q_SLOTS:
     void stopAndWindowManagerCloseLeaveNothingAndSpareOthersTools();
     void eachDisplayHasAnInstanceOfItsOwn();
     void toolsOfACrashedInstanceAreEndedByTheNextStart();
+    void settingsFilesThatAreNoRegularFilesHoldNothingUp();
+    void signalWhileStartingUpEndsTheProgramAtOnce();
 
 private:
     // Starts the program (on desktop, by default the test's own); gives its main window, or an empty text.
@@ -640,6 +645,77 @@ void ProgramProcessTest::toolsOfACrashedInstanceAreEndedByTheNextStart()
     ::waitpid(tools.first(), nullptr, 0);
     QCOMPARE(partFiles(destination()), QStringList());
     QVERIFY(!QFileInfo::exists(destination() + QStringLiteral("/twenty.mp3")));
+}
+
+void ProgramProcessTest::settingsFilesThatAreNoRegularFilesHoldNothingUp()
+{
+    // The program folder laid out again, its files linked, so that its config.ini can be a FIFO.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString programFolder = QFileInfo(kProgram).path();
+    QDirIterator entries(programFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString source = entries.next();
+        const QString copy = folder.path() + source.mid(programFolder.size());
+        QDir().mkpath(QFileInfo(copy).path());
+        QVERIFY(::link(QFile::encodeName(source).constData(), QFile::encodeName(copy).constData()) == 0
+                || QFile::copy(source, copy));
+    }
+    m_program = folder.path() + QStringLiteral("/kesto-converter");
+    const auto restore = qScopeGuard([this] { m_program = kProgram; });
+    const QString profiles = m_home->home() + QStringLiteral("/Documents/KESTO/KESTO FLV to MP3 Converter/profile");
+    QVERIFY(QDir().mkpath(profiles));
+    // None waits for a writer: the window comes up, a source is added (its job takes the profile's
+    // settings from config.ini), and a signal ends the program through its teardown.
+    for (const QString& place : {folder.path() + QStringLiteral("/Config/config.ini"),
+                                 profiles + QStringLiteral("/userprofile.ini"),
+                                 profiles + QStringLiteral("/destination.ini")}) {
+        const QByteArray name = QFile::encodeName(place);
+        const QByteArray saved = name + ".saved";
+        QVERIFY(!QFileInfo::exists(place) || ::rename(name.constData(), saved.constData()) == 0);
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        forgetProbes();
+        const QString window = startFirst(m_first, {media("one.flv")});
+        QVERIFY2(!window.isEmpty(), qPrintable(place));
+        QVERIFY2(waitForProbe(), qPrintable(place));
+        ::kill(static_cast<pid_t>(m_first.processId()), SIGTERM);
+        QVERIFY2(m_first.waitForFinished(60000), qPrintable(place));
+        QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_first.exitCode(), 0);
+        QFile::remove(place);
+        QVERIFY(!QFileInfo::exists(QFile::decodeName(saved)) || ::rename(saved.constData(), name.constData()) == 0);
+    }
+}
+
+void ProgramProcessTest::signalWhileStartingUpEndsTheProgramAtOnce()
+{
+    // A documents folder that cannot be made: the start-up waits at its notice until it is answered.
+    const QString documents = m_home->home() + QStringLiteral("/Documents");
+    const QString aside = m_home->home() + QStringLiteral("/Documents.aside");
+    QVERIFY(!QFileInfo::exists(documents) || QDir().rename(documents, aside));
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(documents);
+        if (QFileInfo::exists(aside))
+            QDir().rename(aside, documents);
+    });
+    QFile blocker(documents);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    m_first.setProcessEnvironment(m_desktop->environment(m_home->environment()));
+    m_first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_first.start(m_program);
+    QVERIFY(m_first.waitForStarted(30000));
+    // The main window is shown only after its creation steps: the first window that shows is the notice.
+    QVERIFY(PrivateDesktop::waitUntil([&] {
+        return !m_desktop->run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_first.processId())})
+                    .trimmed()
+                    .isEmpty();
+    }));
+    ::kill(static_cast<pid_t>(m_first.processId()), SIGTERM);
+    QVERIFY(m_first.waitForFinished(60000));
+    QCOMPARE(m_first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_first.exitCode(), 128 + SIGTERM);
 }
 
 QTEST_GUILESS_MAIN(ProgramProcessTest)

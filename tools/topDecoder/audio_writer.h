@@ -27,6 +27,8 @@ public:
     // Starts the file at `path`, carrying the source's tags and cover over.
     Status openOutput(const std::string& path, const AVFormatContext* source);
     const AVFormatContext* context() const { return m_output.get(); }
+    // For the log, once the file is started: what became of a cover that was not copied, or "".
+    std::string coverNote() const { return m_tags.note(); }
 
     // On the decoding side: the next whole encoder frame from the converted audio, or the rest when
     // `last`; null when there is not enough yet.

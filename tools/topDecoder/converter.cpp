@@ -129,6 +129,9 @@ Status Converter::prepareOutput(const std::string& note)
     }
     m_console.printOutput(m_writer.context(), m_writer.encoder());
     m_console.printNote(note);
+    if (const std::string cover = m_writer.coverNote(); !cover.empty()) {
+        m_console.printNote(cover);
+    }
     const int threads = m_options.threads > 0 ? m_options.threads : processorCount();
     if (threads > 1 && ParallelMp3Encoder::suits(m_writer.encoder())) {
         m_parallel = std::make_unique<ParallelMp3Encoder>(m_writer, threads, expectedSamples(), m_interrupt, [this] {

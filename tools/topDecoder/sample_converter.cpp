@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <cmath>
+
 namespace kesto::decoder {
 namespace {
 
@@ -21,6 +23,26 @@ AVChannelLayout frameLayout(const AVFrame* frame)
         av_channel_layout_copy(&layout, &frame->ch_layout);
     }
     return layout;
+}
+
+// The remix matrix, the same whatever the encoder's sample format: centre and surrounds at -3 dB
+// against the fronts, the LFE left out, and every output channel's gains scaled down together until
+// they add up to at most 1, so that a remix never takes a sample past full scale. The resampler
+// scales so on its own only for integer formats; for floating point (MP3, AAC) it would leave the
+// sums as they are (up to 2.41 from 5.1 to stereo).
+int useDownmixLevels(SwrContext* resampler)
+{
+    int result = av_opt_set_double(resampler, "center_mix_level", M_SQRT1_2, 0);
+    if (result >= 0) {
+        result = av_opt_set_double(resampler, "surround_mix_level", M_SQRT1_2, 0);
+    }
+    if (result >= 0) {
+        result = av_opt_set_double(resampler, "lfe_mix_level", 0.0, 0);
+    }
+    if (result >= 0) {
+        result = av_opt_set_double(resampler, "rematrix_maxval", 1.0, 0);
+    }
+    return result;
 }
 
 }  // namespace
@@ -76,6 +98,9 @@ Status SampleConverter::useInput(const AVFrame* frame)
     int result = swr_alloc_set_opts2(&resampler, &m_outLayout, m_outFormat, m_outRate, &m_inLayout, m_inFormat,
                                      m_inRate, 0, nullptr);
     m_resampler.reset(resampler);
+    if (result >= 0) {
+        result = useDownmixLevels(resampler);
+    }
     if (result >= 0) {
         result = swr_init(resampler);
     }

@@ -192,6 +192,9 @@ Status StreamCopier::openOutput(const CopySelector& selector)
     }
     m_console.printCopiedOutput(output);
     m_console.printNote("audio copied, not re-encoded");
+    if (const std::string cover = m_tags.note(); !cover.empty()) {
+        m_console.printNote(cover);
+    }
     return std::nullopt;
 }
 

@@ -4,10 +4,13 @@
 #include "av_handles.h"
 
 extern "C" {
+#include <libavutil/crc.h>
 #include <libavutil/intreadwrite.h>
 }
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -114,47 +117,89 @@ bool keepsPictures(const AVOutputFormat* format)
     return false;
 }
 
-int coverStream(const AVFormatContext* source)
+// What a picture's own bytes say it is: its signature and a header that parses, with the size the
+// header gives. The demuxer's word (a MIME type, an MP4 data type) is not enough: a cover of other
+// bytes would be written out as a picture that no decoder reads.
+struct PictureFacts {
+    AVCodecID codec = AV_CODEC_ID_NONE;
+    int width = 0;
+    int height = 0;
+};
+
+// JPEG: the start-of-image marker, then segments up to the first start of frame, which holds the
+// size; a scan, an end of image or a segment running past the bytes before it is no JPEG.
+PictureFacts jpegFacts(const uint8_t* data, size_t size)
 {
-    for (unsigned index = 0; index < source->nb_streams; ++index) {
-        const AVStream* stream = source->streams[index];
-        const AVCodecID codec = stream->codecpar->codec_id;
-        if ((stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && stream->attached_pic.size > 0
-            && (codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_PNG)) {
-            return static_cast<int>(index);
-        }
+    if (size < 4 || data[0] != 0xff || data[1] != 0xd8 || data[2] != 0xff) {
+        return {};
     }
-    return -1;
+    size_t at = 2;
+    while (at < size && data[at] == 0xff) {
+        while (at < size && data[at] == 0xff) {
+            ++at;  // fill bytes
+        }
+        if (at >= size) {
+            return {};
+        }
+        const int marker = data[at++];
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            continue;  // no length
+        }
+        if (marker == 0x00 || marker == 0xd8 || marker == 0xd9 || marker == 0xda || at + 2 > size) {
+            return {};
+        }
+        const size_t length = AV_RB16(data + at);
+        if (length < 2 || at + length > size) {
+            return {};
+        }
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
+            const int precision = length >= 8 ? data[at + 2] : 0;
+            const int height = length >= 8 ? AV_RB16(data + at + 3) : 0;
+            const int width = length >= 8 ? AV_RB16(data + at + 5) : 0;
+            const int components = length >= 8 ? data[at + 7] : 0;
+            if (precision < 2 || precision > 16 || width == 0 || height == 0 || components < 1 || components > 4
+                || length != 8 + 3 * static_cast<size_t>(components)) {
+                return {};
+            }
+            return {AV_CODEC_ID_MJPEG, width, height};
+        }
+        at += length;
+    }
+    return {};
 }
 
-// A picture's size from its own header when the demuxer left it out (it is never decoded here).
-void fillPictureSize(AVCodecParameters* parameters, const AVPacket& picture)
+// PNG: the signature, then an IHDR chunk of 13 bytes whose fields are valid and whose CRC holds.
+PictureFacts pngFacts(const uint8_t* data, size_t size)
 {
-    const uint8_t* data = picture.data;
+    static const uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 33 || std::memcmp(data, signature, sizeof signature) != 0 || AV_RB32(data + 8) != 13
+        || std::memcmp(data + 12, "IHDR", 4) != 0) {
+        return {};
+    }
+    const uint32_t width = AV_RB32(data + 16);
+    const uint32_t height = AV_RB32(data + 20);
+    const int depth = data[24];
+    const int colour = data[25];
+    const bool depthFits = colour == 0   ? depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16
+                         : colour == 3   ? depth == 1 || depth == 2 || depth == 4 || depth == 8
+                         : colour == 2 || colour == 4 || colour == 6 ? depth == 8 || depth == 16
+                                                                     : false;
+    const uint32_t crc = ~av_crc(av_crc_get_table(AV_CRC_32_IEEE_LE), UINT32_MAX, data + 12, 17);
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX || !depthFits || data[26] != 0
+        || data[27] != 0 || data[28] > 1 || crc != AV_RB32(data + 29)) {
+        return {};
+    }
+    return {AV_CODEC_ID_PNG, static_cast<int>(width), static_cast<int>(height)};
+}
+
+PictureFacts pictureFacts(const AVPacket& picture)
+{
+    if (!picture.data || picture.size <= 0) {
+        return {};
+    }
     const size_t size = static_cast<size_t>(picture.size);
-    if (parameters->width > 0 && parameters->height > 0) {
-        return;
-    }
-    if (parameters->codec_id == AV_CODEC_ID_PNG && size >= 24) {
-        parameters->width = static_cast<int>(AV_RB32(data + 16));
-        parameters->height = static_cast<int>(AV_RB32(data + 20));
-    } else if (parameters->codec_id == AV_CODEC_ID_MJPEG) {
-        // The first start-of-frame segment holds the height and the width.
-        size_t at = 2;
-        while (at + 9 < size && data[at] == 0xff) {
-            const int marker = data[at + 1];
-            const size_t length = AV_RB16(data + at + 2);
-            if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
-                parameters->height = AV_RB16(data + at + 5);
-                parameters->width = AV_RB16(data + at + 7);
-                break;
-            }
-            at += 2 + length;
-        }
-    }
-    if (parameters->width <= 0 || parameters->height <= 0) {
-        parameters->width = parameters->height = 1;  // muxers want a size; the picture's own header tells the truth
-    }
+    const PictureFacts jpeg = jpegFacts(picture.data, size);
+    return jpeg.codec != AV_CODEC_ID_NONE ? jpeg : pngFacts(picture.data, size);
 }
 
 const AVStream* firstAudio(const AVFormatContext* source)
@@ -184,20 +229,42 @@ void TagCopier::prepare(const AVFormatContext* source, AVFormatContext* output)
             av_dict_set(&output->metadata, tag.key, asUtf8(value).c_str(), 0);
         }
     }
-    m_sourceCover = keepsPictures(output->oformat) ? coverStream(source) : -1;
+    m_sourceCover = -1;
+    m_coverLeftOut = false;
+    if (!keepsPictures(output->oformat)) {
+        return;
+    }
+    // The first attached picture that is a JPEG or PNG; one of other bytes is left out.
+    PictureFacts facts;
+    for (unsigned index = 0; index < source->nb_streams && m_sourceCover < 0; ++index) {
+        const AVStream* stream = source->streams[index];
+        if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) || stream->attached_pic.size <= 0) {
+            continue;
+        }
+        facts = pictureFacts(stream->attached_pic);
+        if (facts.codec != AV_CODEC_ID_NONE) {
+            m_sourceCover = static_cast<int>(index);
+        } else {
+            m_coverLeftOut = true;
+        }
+    }
     if (m_sourceCover < 0) {
         return;
     }
+    m_coverLeftOut = false;
     AVStream* picture = avformat_new_stream(output, nullptr);
     if (!picture || avcodec_parameters_copy(picture->codecpar, source->streams[m_sourceCover]->codecpar) < 0) {
         m_sourceCover = -1;  // the sound matters more than the picture
         return;
     }
+    // What the bytes are, whatever the source called them.
+    picture->codecpar->codec_id = facts.codec;
+    picture->codecpar->width = facts.width;
+    picture->codecpar->height = facts.height;
     picture->codecpar->codec_tag = 0;
     // The picture's kind (ID3 and FLAC keep one): the source's, else the front cover.
     const AVDictionaryEntry* kind = av_dict_get(source->streams[m_sourceCover]->metadata, "comment", nullptr, 0);
     av_dict_set(&picture->metadata, "comment", kind && kind->value && *kind->value ? kind->value : "Cover (front)", 0);
-    fillPictureSize(picture->codecpar, source->streams[m_sourceCover]->attached_pic);
     picture->disposition = AV_DISPOSITION_ATTACHED_PIC;
     picture->time_base = AVRational {1, 90000};
     m_outputCover = picture->index;
@@ -218,6 +285,11 @@ Status TagCopier::writeCover(AVFormatContext* output)
     packet->flags |= AV_PKT_FLAG_KEY;
     const int result = av_interleaved_write_frame(output, packet.get());
     return result < 0 ? fail("write the output", errorText(result)) : std::nullopt;
+}
+
+std::string TagCopier::note() const
+{
+    return m_coverLeftOut ? "cover left out: not a JPEG or PNG picture" : "";
 }
 
 }  // namespace kesto::decoder

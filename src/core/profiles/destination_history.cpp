@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profiles/destination_history.h"
 
+#include "profiles/ini_file.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -41,13 +43,14 @@ DestinationHistory loadDestinationHistory(const app::WorkspacePaths& paths, cons
         // A file that cannot be created leaves the history with the start text only.
         if (file.open(QIODevice::WriteOnly))
             file.close();
-    } else if (file.open(QIODevice::ReadOnly)) {
-        for (QByteArray line : file.readAll().split('\n')) {
+    } else if (const std::optional<QByteArray> contents = readSettingsFile(paths.destinationHistoryFile)) {
+        for (QByteArray line : contents->split('\n')) {
             if (line.endsWith('\r'))
                 line.chop(1);
             history.add(QString::fromUtf8(line));
         }
     }
+    // Else (not a regular file, or unreadable) as one that cannot be created.
     history.add(startText);
     return history;
 }

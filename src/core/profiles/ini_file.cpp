@@ -7,6 +7,11 @@
 #include <QSaveFile>
 
 #include <optional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kesto::profiles {
 
@@ -23,10 +28,10 @@ struct IniLines {
 IniLines loadLines(const QString& file)
 {
     IniLines result;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> contents = readSettingsFile(file);
+    if (!contents)
         return result;
-    QByteArray data = in.readAll();
+    QByteArray data = std::move(*contents);
     if (data.startsWith(kByteOrderMark)) {
         result.byteOrderMark = true;
         data.remove(0, kByteOrderMark.size());
@@ -125,6 +130,28 @@ bool saveLines(const QString& file, const IniLines& ini)
 }
 
 }  // namespace
+
+std::optional<QByteArray> readSettingsFile(const QString& file)
+{
+    // Opened without waiting, then looked at: a FIFO opened so does not block, and is refused here.
+    const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    QFile in;
+    if (!in.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
+    }
+    QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
 
 QString leftChars(const QString& text, int maxChars)
 {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kesto::profiles {
 
@@ -23,6 +26,11 @@ bool writeIniValue(const QString& file, const QString& section, const QString& k
 
 // Section names in file order; a name repeated in other letter case is listed once.
 QStringList iniSectionNames(const QString& file);
+
+// The whole of a settings file, read only when it is a regular file (a link to one counts); nothing
+// when it is missing, is something else (a FIFO, a device, a folder) or cannot be read. Never waits
+// for a writer: a FIFO is refused without being read.
+std::optional<QByteArray> readSettingsFile(const QString& file);
 
 // text cut to at most maxChars characters without splitting a surrogate pair.
 QString leftChars(const QString& text, int maxChars);

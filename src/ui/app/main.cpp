@@ -43,6 +43,9 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     kesto::ui::Application application(argc, argv);
+    // Before any file is read: while the program starts up, a logout, `kill` or Ctrl-C ends it at
+    // once, wherever it waits.
+    kesto::platform::SignalWatcher stopSignals;
     const QStringList files = filesOf(QCoreApplication::arguments());
 
     // A second start on this display hands its files to the running instance, wakes it and ends
@@ -86,9 +89,9 @@ int main(int argc, char* argv[])
     QObject::connect(&instance, &kesto::platform::SingleInstance::wakeUpRequested, &window,
                      &kesto::ui::MainWindow::wakeUp);
 
-    // A logout, `kill` or Ctrl-C ends the program as its close button does, without a question.
-    kesto::platform::SignalWatcher stopSignals;
+    // From now on a logout, `kill` or Ctrl-C ends the program as its close button does, without a question.
     QObject::connect(&stopSignals, &kesto::platform::SignalWatcher::caught, &window, &kesto::ui::MainWindow::endProgram);
+    stopSignals.reportFromNowOn();
 
     if (!window.terminationRequested()) {
         window.show();
