@@ -12,6 +12,7 @@
 #include "auxiliary/help.h"
 #include "auxiliary/log_window.h"
 #include "joblist/job_list.h"
+#include "joblist/job_list_view.h"
 #include "preview/preview_controller.h"
 #include "profiles/profile_store.h"
 #include "profiles/settings_command.h"
@@ -186,7 +187,7 @@ void MainWindow::buildListArea()
                         layout::kListPanel);
     c.listPanel->setAttribute(Qt::WA_NoMousePropagation);  // a press on the list area is not a drag
 
-    auto* view = named(new QTableView(c.listPanel), "listview", QRect(QPoint(0, 0), layout::kListPanel.size()));
+    auto* view = named(new JobListView(c.listPanel), "listview", QRect(QPoint(0, 0), layout::kListPanel.size()));
     view->setModel(m_jobs);
     // The view shows the list's own selection, so the logic and the user see the same one.
     QItemSelectionModel* ownSelection = view->selectionModel();
