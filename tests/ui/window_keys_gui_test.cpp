@@ -12,33 +12,25 @@
 #include "support/temporary_home.h"
 #include "support/window_test_main.h"
 #include "support/window_test_support.h"
+#include "support/x_typing.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 
 using kesto::joblist::JobList;
 using kesto::test::kEventTimeoutMs;
+using kesto::test::typeOnX;
 using kesto::ui::MainWindow;
 
 namespace {
 
 kesto::test::TemporaryHome* g_home = nullptr;
-
-// Types keys as the user does, through the X server (xdotool), to the window with the input focus;
-// true when xdotool ran.
-bool typeOnX(const QString& keys)
-{
-    QStringList arguments{QStringLiteral("key"), QStringLiteral("--clearmodifiers")};
-    arguments << keys.split(u' ');
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 // The controls of window that Tab can reach now, as Qt's focus chain orders them from first.
 QList<QWidget*> tabStops(QWidget* window, QWidget* first)
