@@ -47,6 +47,8 @@ PreviewController::PreviewController(const PreviewControls& controls, joblist::J
     connect(m_controls.pauseBtn, &QAbstractButton::clicked, this, &PreviewController::pauseBtnClick);
     connect(m_controls.stopBtn, &QAbstractButton::clicked, this, &PreviewController::stopBtnClick);
     connect(m_controls.TrackBar1, &QSlider::valueChanged, this, &PreviewController::TrackBar1Change);
+    // A player that ends by itself before the counted end leaves the panel as the end of play does.
+    connect(&m_player, &PlayerHost::playerEnded, this, &PreviewController::showEndOfPlay);
     m_controls.TrackBar1->setMouseTracking(true);  // the floating time follows the mouse unpressed too
     m_controls.TrackBar1->installEventFilter(this);
 }
@@ -134,6 +136,11 @@ void PreviewController::previewTick()
         return;
     }
     m_player.sendKey('Q');
+    showEndOfPlay();
+}
+
+void PreviewController::showEndOfPlay()
+{
     m_tick.stop();
     m_player.releasePlayer(true);
     showPlaying(false);
@@ -270,6 +277,15 @@ bool PreviewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_controls.TrackBar1)
         return false;
+    // The filter sees the mouse before the bar does, even while the bar is disabled: a disabled
+    // bar does nothing (a hold it had when it was disabled ends without a seek).
+    if (!m_controls.TrackBar1->isEnabled()) {
+        if (event->type() == QEvent::MouseButtonRelease && m_barHeld) {
+            m_barHeld = false;
+            m_controls.moveEdit->hide();
+        }
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         TrackBar1MouseDown();
