@@ -17,6 +17,7 @@
 #include "profiles/profile_store.h"
 #include "profiles/settings_command.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -396,8 +397,20 @@ void MainWindow::wakeUp()
     if (isMinimized())
         showNormal();
     raise();
-    activateWindow();
-    setFocus(Qt::ActiveWindowFocusReason);
+    // An open dialog stays above the window it belongs to and keeps the focus: the dialogs
+    // that it blocks are raised first, the one the user answers now last.
+    QWidget* answering = QApplication::activeModalWidget();
+    if (answering == nullptr) {
+        activateWindow();
+        setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != answering && widget != this && widget->isVisible() && widget->isModal())
+            widget->raise();
+    }
+    answering->raise();
+    answering->activateWindow();
 }
 
 void MainWindow::minimise()
