@@ -19,6 +19,13 @@ inline bool typeOnX(const QString& keys)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
+// Moves the pointer to the screen position.
+inline bool moveOnX(const QPoint& screenPosition)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screenPosition.x()),
+                                                         QString::number(screenPosition.y())}) == 0;
+}
+
 // Moves the pointer to the screen position and clicks the left button there.
 inline bool clickOnX(const QPoint& screenPosition)
 {

@@ -3,6 +3,7 @@
 
 #include "app/message_boxes.h"
 #include "app/time_text.h"
+#include "app/tip_text.h"
 #include "joblist/job_list.h"
 #include "preview/effect_dialog.h"
 #include "preview/playback_clock.h"
@@ -68,7 +69,7 @@ void PreviewController::loadPreviewSource(int row)
     m_previewSource = job.sourcePath;
 
     m_controls.videoNamelabel->setText(preview::previewCaption(QFileInfo(m_previewSource).fileName()));
-    m_controls.videoNamelabel->setToolTip(m_previewSource);
+    m_controls.videoNamelabel->setToolTip(app::wrappedTip(m_previewSource));
     m_controls.pretimeLabel->setText(preview::pretimeText(0, m_previewDuration));
     m_controls.TrackBar1->setRange(0, m_previewSeconds);
     m_controls.TrackBar1->setEnabled(true);
