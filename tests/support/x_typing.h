@@ -22,16 +22,17 @@ inline bool typeOnX(const QString& keys)
 // Moves the pointer to the screen position.
 inline bool moveOnX(const QPoint& screenPosition)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(screenPosition.x()),
-                                                         QString::number(screenPosition.y())}) == 0;
+    const QStringList arguments{QStringLiteral("mousemove"), QString::number(screenPosition.x()),
+                                QString::number(screenPosition.y())};
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 // Moves the pointer to the screen position and clicks the left button there.
 inline bool clickOnX(const QPoint& screenPosition)
 {
-    return QProcess::execute(QStringLiteral("xdotool"),
-                             {QStringLiteral("mousemove"), QString::number(screenPosition.x()),
-                              QString::number(screenPosition.y()), QStringLiteral("click"), QStringLiteral("1")}) == 0;
+    const QStringList arguments{QStringLiteral("mousemove"), QString::number(screenPosition.x()),
+                                QString::number(screenPosition.y()), QStringLiteral("click"), QStringLiteral("1")};
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 }  // namespace kesto::test

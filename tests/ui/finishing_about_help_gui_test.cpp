@@ -296,10 +296,11 @@ void AboutHelpTest::helpLookup()
     });
     kesto::ui::showHelp(m_window.get(), folder.path());
     QTRY_VERIFY_WITH_TIMEOUT(!refusalText.isEmpty(), kWaitMs);
-    QCOMPARE(refusalText, QStringLiteral("The help file could not be opened: no program for web pages (HTML files) is set up "
-                                   "on this desktop.\r\n\r\nOpen it in a web browser, for example with File > Open "
-                                   "File:\r\n")
-                        + folder.filePath(expected));
+    QCOMPARE(refusalText,
+             QStringLiteral("The help file could not be opened: no program for web pages (HTML files) is set up "
+                            "on this desktop.\r\n\r\nOpen it in a web browser, for example with File > Open "
+                            "File:\r\n")
+                 + folder.filePath(expected));
     QCOMPARE(m_opener.opened(), QStringList{folder.filePath(expected)});
 }
 

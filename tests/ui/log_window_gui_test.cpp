@@ -132,7 +132,8 @@ void LogWindowTest::reasonAtTheEndOfALongLineIsInView()
     QVERIFY(QTest::qWaitForWindowExposed(&log));
     QPlainTextEdit* memo = log.memo();
     // What the batch writes when the converter cannot start for a file deep in a folder tree.
-    const QString source = QStringLiteral("/home/user/Videos/") + QString(80, u'v') + QStringLiteral("/Holiday at the sea 2019.flv");
+    const QString source =
+        QStringLiteral("/home/user/Videos/") + QString(80, u'v') + QStringLiteral("/Holiday at the sea 2019.flv");
     const QString reason = QStringLiteral("Permission denied");
     log.appendToLog(QStringLiteral("\nThe converter could not be started for %1: %2.\n").arg(source, reason), true);
 
@@ -145,7 +146,10 @@ void LogWindowTest::reasonAtTheEndOfALongLineIsInView()
     const QRect start = memo->cursorRect(cursor);
     const QRect visible = memo->viewport()->rect();
     QVERIFY2(visible.contains(start) && visible.contains(end),
-             qPrintable(QStringLiteral("the reason lies at x %1 to %2 of a %3 wide log").arg(start.x()).arg(end.x()).arg(visible.width())));
+             qPrintable(QStringLiteral("the reason lies at x %1 to %2 of a %3 wide log")
+                            .arg(start.x())
+                            .arg(end.x())
+                            .arg(visible.width())));
     QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
 }
 

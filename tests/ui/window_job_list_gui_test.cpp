@@ -22,7 +22,6 @@
 #include "support/x_typing.h"
 
 #include <QComboBox>
-#include <QScreen>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHelpEvent>
@@ -33,6 +32,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QUrl>

@@ -72,10 +72,10 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
 
     c.listview->viewport()->installEventFilter(this);
     connect(c.listview, &QAbstractItemView::pressed, this, [this] { listMouseDown(m_pressPos); });
-    // A key that moves to another row chooses that job as a press on its row does: the preview
-    // always shows the job that the profile, Trim, Effect and settings commands act on.
+    // A key that selects a row chooses that job as a press on the row does: the preview shows the
+    // job that the profile, Trim, Effect and settings commands act on.
     if (auto* view = qobject_cast<JobListView*>(c.listview))
-        connect(view, &JobListView::currentRowMovedByKey, this, &JobListController::rowPressed);
+        connect(view, &JobListView::rowChosenByKey, this, &JobListController::rowPressed);
 
     connect(c.addButton, &QAbstractButton::clicked, this, &JobListController::addFromDialog);
     connect(c.mUpBtn, &QAbstractButton::clicked, this, [this] { moveJob(true); });

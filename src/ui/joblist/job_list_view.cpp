@@ -14,14 +14,15 @@ JobListView::JobListView(QWidget* parent) : QTableView(parent)
 void JobListView::keyPressEvent(QKeyEvent* event)
 {
     const int before = currentIndex().row();
-    const QModelIndexList selectedBefore = selectionModel() != nullptr ? selectionModel()->selectedRows() : QModelIndexList();
+    const QModelIndexList selectedBefore =
+        selectionModel() != nullptr ? selectionModel()->selectedRows() : QModelIndexList();
     QTableView::keyPressEvent(event);
     const QModelIndex current = currentIndex();
     if (!current.isValid() || selectionModel() == nullptr || !selectionModel()->isRowSelected(current.row()))
         return;
     // Ctrl with an arrow only moves the current row; the row is chosen once a key selects it.
     if (current.row() != before || selectionModel()->selectedRows() != selectedBefore)
-        Q_EMIT currentRowMovedByKey(current.row());
+        Q_EMIT rowChosenByKey(current.row());
 }
 
 }  // namespace kesto::ui

@@ -14,7 +14,7 @@ public:
     explicit JobListView(QWidget* parent = nullptr);
 
 Q_SIGNALS:
-    void currentRowMovedByKey(int row);
+    void rowChosenByKey(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
