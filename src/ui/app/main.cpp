@@ -16,9 +16,42 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: kesto-converter [FILE...]\n"
+    "Opens the window of KESTO FLV to MP3 Converter and adds each FILE to its job list. When the program\n"
+    "already runs on this X display, the files go to its window, which comes to the front.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Shows this help and ends.\n"
+    "  -V, --version  Shows the version and ends.\n";
+
+// The options are read before anything else, so that they need no display. Returns the exit
+// status when the command line ends the program, or -1 to start it.
+int readOptions(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (argument[0] != '-')
+            continue;
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0) {
+            std::printf("kesto-converter %s (%s)\n", kesto::app::kVersion, kesto::app::kProductName);
+            return 0;
+        }
+        std::fprintf(stderr, "kesto-converter: unknown option '%s'\n%s", argument, kUsage);
+        return 2;
+    }
+    return -1;
+}
 
 // The files named on the command line (a file manager's "Open with"), as absolute paths.
 QStringList filesOf(const QStringList& arguments)
@@ -39,6 +72,8 @@ QStringList filesOf(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    if (const int ended = readOptions(argc, argv); ended >= 0)
+        return ended;
     // The player is embedded through X11, so the program talks X11 (XWayland under Wayland).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");

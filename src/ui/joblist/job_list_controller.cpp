@@ -7,6 +7,7 @@
 #include "app/picture_panel.h"
 #include "app/time_text.h"
 #include "joblist/job_list.h"
+#include "joblist/job_list_view.h"
 #include "joblist/output_name_editor.h"
 #include "preview/preview_controller.h"
 
@@ -71,6 +72,10 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
 
     c.listview->viewport()->installEventFilter(this);
     connect(c.listview, &QAbstractItemView::pressed, this, [this] { listMouseDown(m_pressPos); });
+    // A key that selects a row chooses that job as a press on the row does: the preview shows the
+    // job that the profile, Trim, Effect and settings commands act on.
+    if (auto* view = qobject_cast<JobListView*>(c.listview))
+        connect(view, &JobListView::rowChosenByKey, this, &JobListController::rowPressed);
 
     connect(c.addButton, &QAbstractButton::clicked, this, &JobListController::addFromDialog);
     connect(c.mUpBtn, &QAbstractButton::clicked, this, [this] { moveJob(true); });
