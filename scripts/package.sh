@@ -28,7 +28,8 @@ cmake --build "$build" -j "$(nproc)"
 rm -rf "$stage"
 DESTDIR="$PWD/$stage" cmake --install "$build" --strip >/dev/null
 
-version=$(sed -n 's/^project(kesto-converter VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# The version the build took from CMakeLists.txt, as the programs show it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 doc=$stage/usr/share/doc/$package
 
