@@ -19,7 +19,7 @@ if [[ "${1:-}" == "--test" ]]; then
             libglib2.0-bin shared-mime-info)
 fi
 if [[ "${1:-}" == "--package" ]]; then
-  packages+=(dpkg-dev binutils file lintian appstream desktop-file-utils)
+  packages+=(dpkg-dev debhelper binutils file lintian appstream desktop-file-utils)
 fi
 
 missing=()

@@ -58,11 +58,14 @@ else
 fi
 
 # One version everywhere: the programs, the metainfo with its release date, the man pages and the
-# help page show the project's version, which the package takes too.
+# help page show the project's version, and the Debian changelog packages it.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 release_date=$(sed -n "s/^## $version (\\([0-9-]*\\))\$/\\1/p" "$source_dir/NEWS.md")
 [[ -n "$version" && -n "$release_date" ]] || fail "version '$version' without a dated entry in NEWS.md"
+# The Debian package's version is the changelog's: its upstream part must be the project's.
+packaged=$(sed -n '1s/^kesto-converter (\([^)]*\)).*/\1/p' "$source_dir/debian/changelog")
+[[ "${packaged%-*}" == "$version" ]] || fail "debian/changelog packages $packaged, the project is $version"
 programs=(kesto-convert topDecoder)
 ((gui)) && programs+=(kesto-converter preview)
 for program in "${programs[@]}"; do
