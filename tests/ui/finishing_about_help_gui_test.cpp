@@ -178,7 +178,7 @@ void AboutHelpTest::aboutBoxShowsProductAndLinks()
         QVERIFY(picture);
         QCOMPARE(picture->pixmap().size(), QSize(411, 91));
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
-                 QStringLiteral("KESTO FLV to MP3 Converter Version 2.58.12 "));
+                 QStringLiteral("KESTO FLV to MP3 Converter Version " KESTO_VERSION " "));
         QVERIFY(box->findChild<QLabel*>(QStringLiteral("versionLabel"))->wordWrap());
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("supportLabel"))->text(), QStringLiteral("Support:"));
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("homepageLabel"))->text(), QStringLiteral("Homepage:"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/skin.h"
 
+#include <QGuiApplication>
 #include <QPixmapCache>
 
 // Resources of a static library must be registered by name, at global scope.
@@ -15,10 +16,17 @@ QPixmap picture(const QString& name)
 {
     static const bool registered = (registerSkinResources(), true);
     Q_UNUSED(registered);
-    const QString path = QStringLiteral(":/skin/") + name + QStringLiteral(".png");
+    // Every picture is also drawn at twice the size: on a screen at more than 1x that one is used, at
+    // the same size in the window's coordinates.
+    const bool doubled = qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
+    const QString path = QStringLiteral(":/skin/") + name + (doubled ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
     QPixmap result;
     if (!QPixmapCache::find(path, &result)) {
-        result.load(path);
+        if (result.load(path)) {
+            result.setDevicePixelRatio(doubled ? 2.0 : 1.0);
+        } else if (doubled) {
+            result.load(QStringLiteral(":/skin/") + name + QStringLiteral(".png"));
+        }
         QPixmapCache::insert(path, result);
     }
     return result;
