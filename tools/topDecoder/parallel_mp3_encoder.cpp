@@ -678,8 +678,12 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
 Status ParallelMp3Encoder::findBridge(const Piece& piece, const std::vector<const Mp3Frame*>& spares, int64_t end,
                                       std::optional<Bridge>& bridge)
 {
+    if (piece.frames.empty()) {
+        return std::nullopt;
+    }
     const Mp3Repacker::Layout start = m_repacker.layout();
     const int64_t lastJoin = m_joinedTo + static_cast<int64_t>(spares.size());
+    const std::vector<const Mp3Frame*> own = framePointers(piece, piece.keptFrom, end);
     const Mp3Frame& first = piece.frames.front();
     const int64_t inputEnd = std::min(static_cast<int64_t>(piece.encoded.size()),
                                       lastJoin + kBridgeFrames + kLookAheadFrames - piece.firstInput);
@@ -721,9 +725,9 @@ Status ParallelMp3Encoder::findBridge(const Piece& piece, const std::vector<cons
                 std::vector<Mp3Frame> frames;
                 std::vector<const Mp3Frame*> pointers;
                 for (int64_t index = from; index < to; ++index) {
-                    const Mp3Frame& own = piece.frames[static_cast<size_t>(index - piece.keptFrom)];
-                    frames.push_back(resizedFrame(again.frames[static_cast<size_t>(index - again.keptFrom)], own));
-                    if (static_cast<int>(frames.back().mainData.size()) > own.header.areaBytes()) {
+                    const Mp3Frame& like = *own[static_cast<size_t>(index - piece.keptFrom)];
+                    frames.push_back(resizedFrame(again.frames[static_cast<size_t>(index - again.keptFrom)], like));
+                    if (static_cast<int>(frames.back().mainData.size()) > like.header.areaBytes()) {
                         break;
                     }
                 }
@@ -735,7 +739,8 @@ Status ParallelMp3Encoder::findBridge(const Piece& piece, const std::vector<cons
                     pointers.push_back(&frame);
                 }
                 const Mp3Repacker::Layout bridgedLayout = Mp3Repacker::after(Mp3Repacker::after(start, before), pointers);
-                if (Mp3Repacker::fits(bridgedLayout, framePointers(piece, to, end)).value_or(true)) {
+                if (Mp3Repacker::fits(bridgedLayout, std::span(own).subspan(static_cast<size_t>(to - piece.keptFrom)))
+                        .value_or(true)) {
                     bridge = Bridge {from, to, std::move(frames)};
                     return std::nullopt;
                 }
