@@ -431,8 +431,9 @@ TEST_F(TopDecoderParallelMp3, APieceThatJoinsNowhereAmongTheSparesKeepsTheReserv
             const MediaFacts source = inspectMedia(row.source);
             ASSERT_EQ(joined.facts.samples.size(), source.samples.size());
             const size_t all = source.samples.size();
+            // A bridge costs a few frames; a piece encoded without the reservoir 0.1 to 0.2 dB here.
             EXPECT_NEAR(snr(source.samples, joined.facts.samples, 0, all), snr(source.samples, single.facts.samples, 0, all),
-                        0.5);
+                        0.1);
         }
     }
 }

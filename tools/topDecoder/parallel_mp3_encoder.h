@@ -46,7 +46,8 @@ public:
     // The end of the audio: waits for the last pieces and writes them.
     Status finish();
 
-    // Pieces that had to be encoded again without the bit reservoir because no join fitted.
+    // Pieces that had to be encoded again without the bit reservoir because neither a join nor a
+    // bridge fitted.
     int piecesWithoutReservoir() const { return m_withoutReservoir; }
     int pieces() const { return m_piecesJoined; }
 
