@@ -102,7 +102,7 @@ private:
                       std::optional<Bridge>& bridge);
     Status encodeFrame(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, Piece& piece,
                        Mp3FrameReader& reader, int64_t& outputIndex);
-    // An encoder with the writer's settings, and a packet to take its frames in.
+    // An encoder with the writer's settings (at `bitRate` when given), and a packet to take its frames in.
     Status openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet, int64_t bitRate = 0) const;
     Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
                        int64_t& outputIndex);
