@@ -50,7 +50,10 @@ int refuseWithoutX11(int argc, char* argv[], const QString& problem)
                              .arg(QString::fromLatin1(kesto::app::kProductName), problem);
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString socket = wayland.startsWith(u'/') ? wayland
+                                                    : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + wayland;
+    if (!wayland.isEmpty() && QFileInfo::exists(socket) &&
         !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "wayland");
         QApplication application(argc, argv);
