@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <xcb/xcb.h>
 
 using kesto::platform::X11Windows;
 using kesto::test::childPlayers;
@@ -69,6 +72,7 @@ private Q_SLOTS:
     void cleanup();
 
     void playEmbedsThePlayerInsideThePanel();
+    void playerWindowIsNeverMappedOnItsOwn();
     void pauseAndPlayResumeTheSamePlayer();
     void stopLeavesNoPlayerRunning();
     void endOfPlayLeavesNoPlayerRunning();
@@ -185,6 +189,47 @@ void PreviewPlayerTest::playEmbedsThePlayerInsideThePanel()
 
     QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 1, kEventTimeoutMs);
     QCOMPARE(c.pretimeLabel->text(), QStringLiteral("00:00:01 / 00:00:04"));
+}
+
+void PreviewPlayerTest::playerWindowIsNeverMappedOnItsOwn()
+{
+    // A connection of our own that hears of every window made, mapped or taken away on the root.
+    xcb_connection_t* observer = xcb_connect(nullptr, nullptr);
+    const auto closeObserver = qScopeGuard([observer] { xcb_disconnect(observer); });
+    QVERIFY(xcb_connection_has_error(observer) == 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(observer)).data->root;
+    const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(observer, root, XCB_CW_EVENT_MASK, &mask);
+    free(xcb_get_input_focus_reply(observer, xcb_get_input_focus(observer), nullptr));
+
+    startPlaying();
+    const auto window = preview().player().playerWindow();
+    QVERIFY(window != 0);
+    // A round trip: every event of the embedding has reached the observer before its reply.
+    free(xcb_get_input_focus_reply(observer, xcb_get_input_focus(observer), nullptr));
+    bool created = false;
+    bool reparented = false;
+    bool mappedOnRoot = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(observer)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY:
+            created = created || reinterpret_cast<xcb_create_notify_event_t*>(event)->window == window;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            reparented = reparented || reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window == window;
+            break;
+        case XCB_MAP_NOTIFY:
+            mappedOnRoot = mappedOnRoot || reinterpret_cast<xcb_map_notify_event_t*>(event)->window == window;
+            break;
+        default:
+            break;
+        }
+        free(event);
+    }
+    QVERIFY(created);     // made on the root, where a map would have been seen
+    QVERIFY(reparented);  // and taken from there into the panel
+    QVERIFY(!mappedOnRoot);
+    QVERIFY(X11Windows().isMapped(window));
 }
 
 void PreviewPlayerTest::pauseAndPlayResumeTheSamePlayer()

@@ -36,7 +36,6 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
 
     PreviewWindow window(std::get<PlayerOptions>(parsed));
-    window.show();
     QString reason;
     int exitCode = 1;
     if (window.start(reason)) {

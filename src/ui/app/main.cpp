@@ -9,10 +9,14 @@
 #include "platform/process_killer.h"
 #include "platform/signal_watcher.h"
 #include "platform/single_instance.h"
+#include "platform/x11/x11_display.h"
 #include "profiles/save_as_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
 
@@ -68,15 +72,39 @@ QStringList filesOf(const QStringList& arguments)
     return files;
 }
 
+// Without X11 the window could show but never play: says so, on the terminal and, on a Wayland
+// desktop whose Qt platform is installed, in a message box there. Gives the exit code.
+int refuseWithoutX11(int argc, char* argv[], const QString& problem)
+{
+    const QString text = QStringLiteral("%1 needs an X11 display: its player is embedded through X11. On a Wayland "
+                                        "desktop it runs through XWayland; start XWayland or choose an X11 session "
+                                        "(%2).")
+                             .arg(QString::fromLatin1(kesto::app::kProductName), problem);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString socket = wayland.startsWith(u'/') ? wayland
+                                                    : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + wayland;
+    if (!wayland.isEmpty() && QFileInfo::exists(socket) &&
+        !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        QApplication application(argc, argv);
+        QMessageBox::critical(nullptr, QString::fromLatin1(kesto::app::kProductName), text);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     if (const int ended = readOptions(argc, argv); ended >= 0)
         return ended;
-    // The player is embedded through X11, so the program talks X11 (XWayland under Wayland).
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // The player is embedded through X11, so the program talks X11 (XWayland under Wayland), and so
+    // do the players it starts.
+    kesto::platform::useX11Platform();
+    if (const QString problem = kesto::platform::x11DisplayProblem(); !problem.isEmpty())
+        return refuseWithoutX11(argc, argv, problem);
     kesto::ui::Application application(argc, argv);
     // Before any file is read: while the program starts up, a logout, `kill` or Ctrl-C ends it at
     // once, wherever it waits.

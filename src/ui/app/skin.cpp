@@ -81,6 +81,7 @@ QLabel#appLabel { color: #eef1f7; font-size: 13px; font-weight: bold; }
 QLabel#videoNamelabel { color: #e8ecf4; font-weight: bold; }
 QLabel#pretimeLabel, QLabel#moveEdit { color: #a3abbd; font-family: "DejaVu Sans Mono"; font-size: 12px; }
 QLabel#progressEdit { color: #8a93a8; font-style: italic; }
+QLabel#probeStatus { color: #dfe4ef; background: #151922; border-radius: 6px; padding-left: 10px; }
 QLabel#Label10, QLabel#Label2, QLabel#Label13 { color: #a3abbd; }
 QLabel#Label14 { color: #a3abbd; font-size: 11px; }
 QLabel#addLabel, QLabel#trimLabel, QLabel#effectLabel, QLabel#aboutLabel, QLabel#helpLabel {
