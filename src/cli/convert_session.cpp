@@ -77,7 +77,7 @@ int ConvertSession::run()
     if (m_commandLine.profile) {
         profilePosition = profiles::profilePosition(profileList, *m_commandLine.profile);
         if (profilePosition < 0) {
-            printError(QStringLiteral("there is no profile \"%1\"; --list-profiles lists them")
+            printError(QCoreApplication::translate("kesto-convert", "there is no profile \"%1\"; --list-profiles lists them")
                            .arg(*m_commandLine.profile));
             return kUsageError;
         }
@@ -139,7 +139,7 @@ void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName
         if (result == engine::SourceProber::Result::NotStarted) {
             // The file was never read: it is not refused, its conversion failed.
             outcome.state = Outcome::State::Failed;
-            outcome.reason = QStringLiteral("the converter could not be started: ") + probe.whyNotStarted();
+            outcome.reason = QCoreApplication::translate("kesto-convert", "the converter could not be started: ") + probe.whyNotStarted();
             m_outcomes.push_back(outcome);
             continue;
         }
@@ -181,7 +181,7 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
         const QString name = joblist::completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
                                                          record.outputExtension(), destination);
         if (name.isEmpty()) {
-            printError(QStringLiteral("\"%1\": the output file name does not fit in the destination folder")
+            printError(QCoreApplication::translate("kesto-convert", "\"%1\": the output file name does not fit in the destination folder")
                            .arg(record.sourcePath));
             jobs.select(row);
             jobs.removeSelectedJobs();
@@ -220,9 +220,9 @@ int ConvertSession::convert(joblist::JobList& jobs)
         Outcome& outcome = outcomeOf(row);
         outcome.state = Outcome::State::Failed;
         outcome.output = jobs.record(row).outputPath();
-        outcome.reason = QStringLiteral("the converter could not be started: ") + errorText;
+        outcome.reason = QCoreApplication::translate("kesto-convert", "the converter could not be started: ") + errorText;
         display.beginJob(jobs.job(row).caption);
-        display.endJob(-1, {}, QStringLiteral("failed (%1)").arg(outcome.reason));
+        display.endJob(-1, {}, QCoreApplication::translate("kesto-convert", "failed (%1)").arg(outcome.reason));
     });
     connect(&driver, &engine::BatchDriver::jobEnded, this, [&](int row, bool converted) {
         redraw.stop();
@@ -230,9 +230,9 @@ int ConvertSession::convert(joblist::JobList& jobs)
         outcome.output = jobs.record(row).outputPath();
         outcome.state = converted ? Outcome::State::Converted : Outcome::State::Failed;
         if (!converted)
-            outcome.reason = view.errorLine().isEmpty() ? QStringLiteral("the converter gave up") : view.errorLine();
-        const QString result = converted ? QStringLiteral("converted -> ") + outcome.output
-                                         : QStringLiteral("failed (%1)").arg(outcome.reason);
+            outcome.reason = view.errorLine().isEmpty() ? QCoreApplication::translate("kesto-convert", "the converter gave up") : view.errorLine();
+        const QString result = converted ? QCoreApplication::translate("kesto-convert", "converted -> ") + outcome.output
+                                         : QCoreApplication::translate("kesto-convert", "failed (%1)").arg(outcome.reason);
         display.endJob(percentOf(jobs.job(row).status), view.speed(), result);
     });
     connect(&driver, &engine::BatchDriver::finished, &loop, [&] { loop.exit(0); });
@@ -277,34 +277,34 @@ void ConvertSession::printSummary(int interruptSignal) const
         case Outcome::State::Interrupted: ++left; break;
         }
     }
-    QString heading = QStringLiteral("Converted: %1, refused: %2, failed: %3").arg(converted).arg(refused).arg(failed);
+    QString heading = QCoreApplication::translate("kesto-convert", "Converted: %1, refused: %2, failed: %3").arg(converted).arg(refused).arg(failed);
     if (interruptSignal != 0) {
         const int unprobed = int(m_commandLine.files.size() - m_outcomes.size());
-        heading = QStringLiteral("Interrupted. ") + heading
-            + QStringLiteral(", not converted: %1").arg(left + unprobed);
+        heading = QCoreApplication::translate("kesto-convert", "Interrupted. ") + heading
+            + QCoreApplication::translate("kesto-convert", ", not converted: %1").arg(left + unprobed);
     }
     printLine(stdout, heading);
     for (const Outcome& outcome : m_outcomes) {
         QString line;
         switch (outcome.state) {
         case Outcome::State::Converted:
-            line = QStringLiteral("  converted      %1 -> %2").arg(outcome.source, outcome.output);
+            line = QCoreApplication::translate("kesto-convert", "  converted      %1 -> %2").arg(outcome.source, outcome.output);
             break;
-        case Outcome::State::Refused: line = QStringLiteral("  refused        %1").arg(outcome.source); break;
+        case Outcome::State::Refused: line = QCoreApplication::translate("kesto-convert", "  refused        %1").arg(outcome.source); break;
         case Outcome::State::Failed:
             line = outcome.output.isEmpty()
-                       ? QStringLiteral("  failed         %1 (%2)").arg(outcome.source, outcome.reason)
-                       : QStringLiteral("  failed         %1 -> %2 (%3)").arg(outcome.source, outcome.output, outcome.reason);
+                       ? QCoreApplication::translate("kesto-convert", "  failed         %1 (%2)").arg(outcome.source, outcome.reason)
+                       : QCoreApplication::translate("kesto-convert", "  failed         %1 -> %2 (%3)").arg(outcome.source, outcome.output, outcome.reason);
             break;
         case Outcome::State::Interrupted:
-            line = QStringLiteral("  interrupted    %1").arg(outcome.source);
+            line = QCoreApplication::translate("kesto-convert", "  interrupted    %1").arg(outcome.source);
             break;
-        case Outcome::State::Pending: line = QStringLiteral("  not converted  %1").arg(outcome.source); break;
+        case Outcome::State::Pending: line = QCoreApplication::translate("kesto-convert", "  not converted  %1").arg(outcome.source); break;
         }
         printLine(stdout, line);
     }
     for (qsizetype i = qsizetype(m_outcomes.size()); interruptSignal != 0 && i < m_commandLine.files.size(); ++i)
-        printLine(stdout, QStringLiteral("  not converted  %1")
+        printLine(stdout, QCoreApplication::translate("kesto-convert", "  not converted  %1")
                               .arg(QFileInfo(m_commandLine.files.at(i)).absoluteFilePath()));
 }
 

@@ -11,7 +11,7 @@ bool InterruptibleChannel::start(const QString& tool, const QStringList& argumen
 {
     if (SignalWatcher::caughtSignal() != 0) {
         if (errorText)
-            *errorText = QStringLiteral("interrupted");
+            *errorText = QCoreApplication::translate("kesto-convert", "interrupted");
         return false;
     }
     return m_channel.start(tool, arguments, errorText);

@@ -33,7 +33,7 @@ QString ProgressDisplay::progressLine(const QString& name, int percent, const QS
 {
     const int shown = std::clamp(percent, 0, 100);
     const int filled = percent < 0 ? 0 : shown * kBarWidth / 100;
-    QString tail = QStringLiteral(" %1 [%2%3] %4x realtime")
+    QString tail = QCoreApplication::translate("kesto-convert", " %1 [%2%3] %4x realtime")
                        .arg(percent < 0 ? QStringLiteral("  --") : QString::number(shown).rightJustified(3) + u'%')
                        .arg(QString(filled, u'#'), QString(kBarWidth - filled, u'-'))
                        .arg(speed.isEmpty() ? QStringLiteral("--") : speed, 6);

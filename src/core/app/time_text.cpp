@@ -14,7 +14,7 @@ int twoDigits(const QString& text, qsizetype at)
     const auto digit = [&](qsizetype i) {
         const QChar c = i < text.size() ? text.at(i) : QChar();
         if (c < u'0' || c > u'9')
-            throw ConversionError(QStringLiteral("'%1' is not a valid time").arg(text));
+            throw ConversionError(QCoreApplication::translate("TimeText", "'%1' is not a valid time").arg(text));
         return c.unicode() - u'0';
     };
     return digit(at) * 10 + digit(at + 1);

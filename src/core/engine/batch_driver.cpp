@@ -55,7 +55,7 @@ void BatchDriver::startNextJob()
         m_idle = false;
         m_currentJob = row;
         const std::optional<ToolCommand> command = buildConvertCommand(m_jobs, row, m_reservation);
-        QString whyNot = QStringLiteral("no free output file name");
+        QString whyNot = QCoreApplication::translate("BatchDriver", "no free output file name");
         m_statusBefore = m_jobs.job(row).status;
         if (!command || !m_converter.start(command->tool(), command->arguments(), &whyNot)) {
             m_reservation.release();

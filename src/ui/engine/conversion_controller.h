@@ -39,7 +39,7 @@ public:
     bool beginProbe(const QString& fileName, const QString& settingsFile);
     bool continueProbe(int msecs);
 
-    static constexpr const char* kStopQuestion = "Stop converting?";
+    static constexpr const char* kStopQuestion = QT_TRANSLATE_NOOP("ConversionController", "Stop converting?");
 
     // The start button: converts the list, one job after the other. The batch runs on its own
     // while the window goes on; batchFinished() says when it is over. While a batch runs the

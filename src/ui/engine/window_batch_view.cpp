@@ -46,7 +46,7 @@ void WindowBatchView::setStartButtonEnabled(bool enabled)
     PictureButton* button = m_window.controls().startButton;
     button->setEnabled(true);
     button->setBusy(!enabled);
-    button->setToolTip(enabled ? QString() : QStringLiteral("Stop"));
+    button->setToolTip(enabled ? QString() : QCoreApplication::translate("MainWindow", "Stop"));
 }
 
 void WindowBatchView::setStartButtonDisabledPicture(const QString& path)

@@ -143,8 +143,9 @@ void JobListController::addFromDialog()
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilters({QString::fromLatin1(kFlashFilter), QString::fromLatin1(kSupportedFilter)});
-    dialog.selectNameFilter(QString::fromLatin1(kFlashFilter));
+    dialog.setNameFilters({QCoreApplication::translate("JobListController", kFlashFilter),
+                           QCoreApplication::translate("JobListController", kSupportedFilter)});
+    dialog.selectNameFilter(QCoreApplication::translate("JobListController", kFlashFilter));
     dialog.setSizeGripEnabled(true);
     QStringList chosen;
     m_inDialog = true;
@@ -222,7 +223,7 @@ void JobListController::showProbeStatus()
     // Inside the bar's frame, as wide as the text needs: during a batch the rest of the bar shows on.
     const QRect bar = m_window.controls().ProgressBar1->geometry().adjusted(2, 2, -2, -2);
     constexpr int kPadding = 10;
-    const QString text = QStringLiteral("Probing  %1 ...").arg(QFileInfo(m_probedFile).fileName());
+    const QString text = QCoreApplication::translate("JobListController", "Probing  %1 ...").arg(QFileInfo(m_probedFile).fileName());
     const QFontMetrics metrics = m_probeStatus->fontMetrics();
     m_probeStatus->setText(metrics.elidedText(text, Qt::ElideMiddle, bar.width() - 2 * kPadding));
     const int width = std::min(bar.width(), metrics.horizontalAdvance(m_probeStatus->text()) + 2 * kPadding);
@@ -284,7 +285,7 @@ void JobListController::clearJobs()
 void JobListController::resetPreviewArea()
 {
     const MainWindowControls& c = m_window.controls();
-    c.videoNamelabel->setText(QString::fromLatin1(kNoSourceCaption));
+    c.videoNamelabel->setText(QCoreApplication::translate("MainWindow", kNoSourceCaption));
     c.TrackBar1->setValue(0);
     c.TrackBar1->setEnabled(false);
     c.pretimeLabel->setText(QStringLiteral("00:00:00 / 00:00:00"));
@@ -324,7 +325,7 @@ void JobListController::listMouseDown(const QPoint& pos)
     if (!index.isValid()) {
         m_nameEditor->hideEditor();
         if (!hooks.hasPlayerWindow || !hooks.hasPlayerWindow())
-            c.videoNamelabel->setText(QString::fromLatin1(kNoSourceCaption));
+            c.videoNamelabel->setText(QCoreApplication::translate("MainWindow", kNoSourceCaption));
         return;
     }
 

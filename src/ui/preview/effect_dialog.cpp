@@ -19,12 +19,12 @@ constexpr int kBoxWidth = 413;
 
 }  // namespace
 
-EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effect"), QSize(413, 176), parent)
+EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QCoreApplication::translate("EffectDialog", "Effect"), QSize(413, 176), parent)
 {
     setObjectName(QStringLiteral("TEffectFrm"));
     QWidget* body = this->body();
 
-    m_groupBox2 = new QGroupBox(QStringLiteral("Volume"), body);
+    m_groupBox2 = new QGroupBox(QCoreApplication::translate("EffectDialog", "Volume"), body);
     m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
     // A titled rule rather than a frame: the floating value may pass the slider's right end.
     m_groupBox2->setGeometry(0, 34, kBoxWidth, 98);
@@ -68,19 +68,19 @@ EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effe
 
     connect(m_trackBar, &QSlider::valueChanged, this, &EffectDialog::TrackBar1Change);
 
-    m_resetBtn = new QPushButton(QStringLiteral("Reset"), body);
+    m_resetBtn = new QPushButton(QCoreApplication::translate("EffectDialog", "Reset"), body);
     m_resetBtn->setObjectName(QStringLiteral("suiButton4"));
     m_resetBtn->setGeometry(12, 138, 88, 28);
     m_resetBtn->setAutoDefault(false);
     connect(m_resetBtn, &QPushButton::clicked, this, &EffectDialog::suiButton4Click);
 
-    m_okBtn = new QPushButton(QStringLiteral("OK"), body);
+    m_okBtn = new QPushButton(QCoreApplication::translate("EffectDialog", "OK"), body);
     m_okBtn->setObjectName(QStringLiteral("okBtn"));
     m_okBtn->setGeometry(219, 138, 88, 28);
     m_okBtn->setDefault(true);
     connect(m_okBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_cancelBtn = new QPushButton(QStringLiteral("Cancel"), body);
+    m_cancelBtn = new QPushButton(QCoreApplication::translate("EffectDialog", "Cancel"), body);
     m_cancelBtn->setObjectName(QStringLiteral("suiButton3"));
     m_cancelBtn->setGeometry(313, 138, 88, 28);
     m_cancelBtn->setAutoDefault(false);
