@@ -4,6 +4,7 @@
 #include "joblist/output_name_rules.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace kesto::cli {
 

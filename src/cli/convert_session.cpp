@@ -15,6 +15,7 @@
 #include "profiles/output_paths.h"
 #include "profiles/profile_store.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>

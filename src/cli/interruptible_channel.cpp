@@ -3,6 +3,8 @@
 
 #include "platform/signal_watcher.h"
 
+#include <QCoreApplication>
+
 namespace kesto::cli {
 
 using platform::SignalWatcher;

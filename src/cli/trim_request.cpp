@@ -4,6 +4,8 @@
 #include "app/time_text.h"
 #include "preview/time_of_day.h"
 
+#include <QCoreApplication>
+
 namespace kesto::cli {
 
 namespace {

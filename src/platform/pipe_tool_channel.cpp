@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pipe_tool_channel.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSocketNotifier>
 

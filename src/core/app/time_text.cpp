@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/time_text.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace kesto::app {

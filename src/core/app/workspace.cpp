@@ -3,6 +3,7 @@
 
 #include "app/product.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -3,6 +3,8 @@
 
 #include "app/product.h"
 
+#include <QCoreApplication>
+
 namespace kesto::engine {
 
 QStringList afterDoneItems()

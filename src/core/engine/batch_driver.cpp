@@ -8,6 +8,8 @@
 #include "engine/tool_output.h"
 #include "joblist/job_list.h"
 
+#include <QCoreApplication>
+
 namespace kesto::engine {
 
 BatchDriver::BatchDriver(joblist::JobList& jobs, ToolChannel& converter, BatchView& view,

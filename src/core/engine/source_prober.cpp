@@ -10,6 +10,7 @@
 #include "profiles/output_paths.h"
 #include "profiles/profile_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>

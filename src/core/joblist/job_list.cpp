@@ -3,6 +3,7 @@
 
 #include "app/tip_text.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>

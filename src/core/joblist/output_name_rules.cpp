@@ -4,6 +4,7 @@
 #include "joblist/job_list.h"
 #include "profiles/output_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>

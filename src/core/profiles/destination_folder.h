@@ -5,6 +5,7 @@
 #include "joblist/job_list.h"
 #include "profiles/destination_history.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>

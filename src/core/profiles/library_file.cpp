@@ -3,6 +3,7 @@
 
 #include "profiles/profile_store.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>

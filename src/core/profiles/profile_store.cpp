@@ -5,6 +5,7 @@
 #include "profiles/output_paths.h"
 #include "profiles/profile_selection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 

@@ -3,6 +3,8 @@
 
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
+
 namespace kesto::platform {
 
 void useX11Platform()

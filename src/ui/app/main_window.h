@@ -3,6 +3,7 @@
 
 #include "app/workspace.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <functional>

@@ -8,6 +8,7 @@
 #include "auxiliary/about_links.h"
 #include "auxiliary/link_label.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>

@@ -5,6 +5,7 @@
 #include "app/message_boxes.h"
 #include "app/picture_button.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>

@@ -7,6 +7,7 @@
 #include "app/skin.h"
 #include "app/window_drag.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>

@@ -11,6 +11,7 @@
 #include "engine/window_probe_host.h"
 #include "joblist/job_list.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QProgressBar>
 #include <QShortcut>

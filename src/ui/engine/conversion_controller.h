@@ -3,6 +3,7 @@
 
 #include "platform/pipe_tool_channel.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 

@@ -7,6 +7,7 @@
 #include "auxiliary/log_window.h"
 #include "engine/tool_output.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>

@@ -3,6 +3,7 @@
 
 #include "preview/volume_label.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>

@@ -3,6 +3,7 @@
 
 #include "preview/player_host.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <QTimer>

@@ -10,6 +10,7 @@
 #include "preview/time_edit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>

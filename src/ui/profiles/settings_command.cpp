@@ -12,6 +12,7 @@
 #include "profiles/settings_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalBlocker>
