@@ -33,40 +33,55 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                   QCoreApplication::translate("kesto-convert", "Shows this help and ends."));
     const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
                                      QCoreApplication::translate("kesto-convert", "Shows the version and ends."));
-    const QCommandLineOption listProfiles(QStringLiteral("list-profiles"),
-                                          QCoreApplication::translate("kesto-convert", "Lists the profiles, one a line, and ends."));
-    const QCommandLineOption profile({QStringLiteral("p"), QStringLiteral("profile")},
-                                     QCoreApplication::translate("kesto-convert", "The profile, as --list-profiles names it (letter case does not "
-                                                    "matter). Default: the first profile."),
-                                     QCoreApplication::translate("kesto-convert", "NAME"));
-    const QCommandLineOption quality({QStringLiteral("q"), QStringLiteral("quality")},
-                                     QCoreApplication::translate("kesto-convert", "Audio quality: high, normal or low. Default: normal."),
-                                     QCoreApplication::translate("kesto-convert", "LEVEL"));
-    const QCommandLineOption dest({QStringLiteral("d"), QStringLiteral("dest")},
-                                  QCoreApplication::translate("kesto-convert", "Destination folder; a missing last level is created. Default: "
-                                                 "~/KESTO."),
-                                  QCoreApplication::translate("kesto-convert", "DIR"));
-    const QCommandLineOption start(QStringLiteral("start"),
-                                   QCoreApplication::translate("kesto-convert", "Converts from this time of the source on."),
-                                   QStringLiteral("HH:MM:SS"));
-    const QCommandLineOption length(QStringLiteral("length"),
-                                    QCoreApplication::translate("kesto-convert", "Converts this long a span (not with --end)."),
-                                    QStringLiteral("HH:MM:SS"));
-    const QCommandLineOption end(QStringLiteral("end"),
-                                 QCoreApplication::translate("kesto-convert", "Converts up to this time of the source (not with --length)."),
-                                 QStringLiteral("HH:MM:SS"));
-    const QCommandLineOption volume(QStringLiteral("volume"),
-                                    QCoreApplication::translate("kesto-convert", "Volume in percent, 0 to 400. Default: 100."),
-                                    QCoreApplication::translate("kesto-convert", "PERCENT"));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                    QCoreApplication::translate("kesto-convert", "Output file name for a single FILE; the profile's extension is "
-                                                   "put on it."),
-                                    QCoreApplication::translate("kesto-convert", "NAME"));
-    const QCommandLineOption reencode(QStringLiteral("reencode"),
-                                      QCoreApplication::translate("kesto-convert", "Re-encodes audio that already is what the profile asks for, "
-                                                     "instead of copying it."));
+    const QCommandLineOption listProfiles(
+        QStringLiteral("list-profiles"),
+        QCoreApplication::translate("kesto-convert", "Lists the profiles, one a line, and ends."));
+    const QCommandLineOption profile(
+        {QStringLiteral("p"), QStringLiteral("profile")},
+        QCoreApplication::translate("kesto-convert",
+                                    "The profile, as --list-profiles names it (letter case does not "
+                                    "matter). Default: the first profile."),
+        QCoreApplication::translate("kesto-convert", "NAME"));
+    const QCommandLineOption quality(
+        {QStringLiteral("q"), QStringLiteral("quality")},
+        QCoreApplication::translate("kesto-convert", "Audio quality: high, normal or low. Default: normal."),
+        QCoreApplication::translate("kesto-convert", "LEVEL"));
+    const QCommandLineOption dest(
+        {QStringLiteral("d"), QStringLiteral("dest")},
+        QCoreApplication::translate("kesto-convert",
+                                    "Destination folder; a missing last level is created. Default: "
+                                    "~/KESTO."),
+        QCoreApplication::translate("kesto-convert", "DIR"));
+    const QCommandLineOption start(
+        QStringLiteral("start"),
+        QCoreApplication::translate("kesto-convert", "Converts from this time of the source on."),
+        QStringLiteral("HH:MM:SS"));
+    const QCommandLineOption length(
+        QStringLiteral("length"),
+        QCoreApplication::translate("kesto-convert", "Converts this long a span (not with --end)."),
+        QStringLiteral("HH:MM:SS"));
+    const QCommandLineOption end(
+        QStringLiteral("end"),
+        QCoreApplication::translate("kesto-convert", "Converts up to this time of the source (not with --length)."),
+        QStringLiteral("HH:MM:SS"));
+    const QCommandLineOption volume(
+        QStringLiteral("volume"),
+        QCoreApplication::translate("kesto-convert", "Volume in percent, 0 to 400. Default: 100."),
+        QCoreApplication::translate("kesto-convert", "PERCENT"));
+    const QCommandLineOption output(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QCoreApplication::translate("kesto-convert",
+                                    "Output file name for a single FILE; the profile's extension is "
+                                    "put on it."),
+        QCoreApplication::translate("kesto-convert", "NAME"));
+    const QCommandLineOption reencode(
+        QStringLiteral("reencode"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Re-encodes audio that already is what the profile asks for, "
+                                    "instead of copying it."));
     parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QCoreApplication::translate("kesto-convert", "Video or audio files to convert."),
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QCoreApplication::translate("kesto-convert", "Video or audio files to convert."),
                                  QStringLiteral("FILE..."));
 
     if (!parser.parse(arguments))
@@ -80,7 +95,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         line.helpText.replace(0, line.helpText.indexOf(u'\n'),
                               QCoreApplication::translate("kesto-convert", "Usage: kesto-convert [options] FILE..."));
         line.helpText += QCoreApplication::translate(
-        "kesto-convert",
+            "kesto-convert",
             "\nExit status: 0 when every file was converted, 1 when a file was refused or failed, 2 for a usage\n"
             "error, 130 when interrupted with Ctrl-C.\n");
         return line;
@@ -93,7 +108,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     // An option given twice would leave it unclear which one counts.
     for (const QCommandLineOption* option : {&profile, &quality, &dest, &start, &length, &end, &volume, &output}) {
         if (parser.values(*option).size() > 1)
-            return usageError(QCoreApplication::translate("kesto-convert", "--%1 is given more than once").arg(option->names().constLast()));
+            return usageError(QCoreApplication::translate("kesto-convert", "--%1 is given more than once")
+                                  .arg(option->names().constLast()));
     }
 
     if (parser.isSet(profile))
@@ -104,7 +120,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         line.quality = static_cast<int>(levels.indexOf(level));
         if (line.quality < 0)
             return usageError(
-                QCoreApplication::translate("kesto-convert", "--quality takes high, normal or low, not \"%1\"").arg(parser.value(quality)));
+                QCoreApplication::translate("kesto-convert", "--quality takes high, normal or low, not \"%1\"")
+                    .arg(parser.value(quality)));
     }
     if (parser.isSet(dest)) {
         line.destination = parser.value(dest);
@@ -117,7 +134,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         line.volumePercent = parser.value(volume).toInt(&ok);
         if (!ok || line.volumePercent < 0 || line.volumePercent > kMaximumVolume)
             return usageError(
-                QCoreApplication::translate("kesto-convert", "--volume takes a whole number from 0 to 400, not \"%1\"").arg(parser.value(volume)));
+                QCoreApplication::translate("kesto-convert", "--volume takes a whole number from 0 to 400, not \"%1\"")
+                    .arg(parser.value(volume)));
     }
     QString error;
     if (parser.isSet(start) && error.isEmpty())
@@ -141,10 +159,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QCoreApplication::translate("kesto-convert", "no FILE to convert"));
     if (parser.isSet(output)) {
         if (line.files.size() != 1)
-            return usageError(QCoreApplication::translate("kesto-convert", "--output names the output of a single FILE"));
+            return usageError(
+                QCoreApplication::translate("kesto-convert", "--output names the output of a single FILE"));
         line.outputName = parser.value(output);
         if (line.outputName->contains(u'/'))
-            return usageError(QCoreApplication::translate("kesto-convert", "--output takes a file name without a folder; --dest sets the folder"));
+            return usageError(QCoreApplication::translate(
+                "kesto-convert", "--output takes a file name without a folder; --dest sets the folder"));
         const QString problem = joblist::outputNameProblem(*line.outputName);
         if (!problem.isEmpty())
             return usageError(QStringLiteral("--output: ") + problem);

@@ -78,8 +78,9 @@ int ConvertSession::run()
     if (m_commandLine.profile) {
         profilePosition = profiles::profilePosition(profileList, *m_commandLine.profile);
         if (profilePosition < 0) {
-            printError(QCoreApplication::translate("kesto-convert", "there is no profile \"%1\"; --list-profiles lists them")
-                           .arg(*m_commandLine.profile));
+            printError(
+                QCoreApplication::translate("kesto-convert", "there is no profile \"%1\"; --list-profiles lists them")
+                    .arg(*m_commandLine.profile));
             return kUsageError;
         }
     }
@@ -140,7 +141,8 @@ void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName
         if (result == engine::SourceProber::Result::NotStarted) {
             // The file was never read: it is not refused, its conversion failed.
             outcome.state = Outcome::State::Failed;
-            outcome.reason = QCoreApplication::translate("kesto-convert", "the converter could not be started: ") + probe.whyNotStarted();
+            outcome.reason = QCoreApplication::translate("kesto-convert", "the converter could not be started: ")
+                + probe.whyNotStarted();
             m_outcomes.push_back(outcome);
             continue;
         }
@@ -182,7 +184,8 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
         const QString name = joblist::completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
                                                          record.outputExtension(), destination);
         if (name.isEmpty()) {
-            printError(QCoreApplication::translate("kesto-convert", "\"%1\": the output file name does not fit in the destination folder")
+            printError(QCoreApplication::translate(
+                           "kesto-convert", "\"%1\": the output file name does not fit in the destination folder")
                            .arg(record.sourcePath));
             jobs.select(row);
             jobs.removeSelectedJobs();
@@ -221,7 +224,8 @@ int ConvertSession::convert(joblist::JobList& jobs)
         Outcome& outcome = outcomeOf(row);
         outcome.state = Outcome::State::Failed;
         outcome.output = jobs.record(row).outputPath();
-        outcome.reason = QCoreApplication::translate("kesto-convert", "the converter could not be started: ") + errorText;
+        outcome.reason =
+            QCoreApplication::translate("kesto-convert", "the converter could not be started: ") + errorText;
         display.beginJob(jobs.job(row).caption);
         display.endJob(-1, {}, QCoreApplication::translate("kesto-convert", "failed (%1)").arg(outcome.reason));
     });
@@ -231,9 +235,12 @@ int ConvertSession::convert(joblist::JobList& jobs)
         outcome.output = jobs.record(row).outputPath();
         outcome.state = converted ? Outcome::State::Converted : Outcome::State::Failed;
         if (!converted)
-            outcome.reason = view.errorLine().isEmpty() ? QCoreApplication::translate("kesto-convert", "the converter gave up") : view.errorLine();
-        const QString result = converted ? QCoreApplication::translate("kesto-convert", "converted -> ") + outcome.output
-                                         : QCoreApplication::translate("kesto-convert", "failed (%1)").arg(outcome.reason);
+            outcome.reason = view.errorLine().isEmpty()
+                ? QCoreApplication::translate("kesto-convert", "the converter gave up")
+                : view.errorLine();
+        const QString result = converted
+            ? QCoreApplication::translate("kesto-convert", "converted -> ") + outcome.output
+            : QCoreApplication::translate("kesto-convert", "failed (%1)").arg(outcome.reason);
         display.endJob(percentOf(jobs.job(row).status), view.speed(), result);
     });
     connect(&driver, &engine::BatchDriver::finished, &loop, [&] { loop.exit(0); });
@@ -278,7 +285,10 @@ void ConvertSession::printSummary(int interruptSignal) const
         case Outcome::State::Interrupted: ++left; break;
         }
     }
-    QString heading = QCoreApplication::translate("kesto-convert", "Converted: %1, refused: %2, failed: %3").arg(converted).arg(refused).arg(failed);
+    QString heading = QCoreApplication::translate("kesto-convert", "Converted: %1, refused: %2, failed: %3")
+                          .arg(converted)
+                          .arg(refused)
+                          .arg(failed);
     if (interruptSignal != 0) {
         const int unprobed = int(m_commandLine.files.size() - m_outcomes.size());
         heading = QCoreApplication::translate("kesto-convert", "Interrupted. ") + heading
@@ -289,24 +299,32 @@ void ConvertSession::printSummary(int interruptSignal) const
         QString line;
         switch (outcome.state) {
         case Outcome::State::Converted:
-            line = QCoreApplication::translate("kesto-convert", "  converted      %1 -> %2").arg(outcome.source, outcome.output);
+            line = QCoreApplication::translate("kesto-convert", "  converted      %1 -> %2")
+                       .arg(outcome.source, outcome.output);
             break;
-        case Outcome::State::Refused: line = QCoreApplication::translate("kesto-convert", "  refused        %1").arg(outcome.source); break;
+        case Outcome::State::Refused:
+            line = QCoreApplication::translate("kesto-convert", "  refused        %1").arg(outcome.source);
+            break;
         case Outcome::State::Failed:
             line = outcome.output.isEmpty()
-                       ? QCoreApplication::translate("kesto-convert", "  failed         %1 (%2)").arg(outcome.source, outcome.reason)
-                       : QCoreApplication::translate("kesto-convert", "  failed         %1 -> %2 (%3)").arg(outcome.source, outcome.output, outcome.reason);
+                ? QCoreApplication::translate("kesto-convert", "  failed         %1 (%2)")
+                      .arg(outcome.source, outcome.reason)
+                : QCoreApplication::translate("kesto-convert", "  failed         %1 -> %2 (%3)")
+                      .arg(outcome.source, outcome.output, outcome.reason);
             break;
         case Outcome::State::Interrupted:
             line = QCoreApplication::translate("kesto-convert", "  interrupted    %1").arg(outcome.source);
             break;
-        case Outcome::State::Pending: line = QCoreApplication::translate("kesto-convert", "  not converted  %1").arg(outcome.source); break;
+        case Outcome::State::Pending:
+            line = QCoreApplication::translate("kesto-convert", "  not converted  %1").arg(outcome.source);
+            break;
         }
         printLine(stdout, line);
     }
     for (qsizetype i = qsizetype(m_outcomes.size()); interruptSignal != 0 && i < m_commandLine.files.size(); ++i)
-        printLine(stdout, QCoreApplication::translate("kesto-convert", "  not converted  %1")
-                              .arg(QFileInfo(m_commandLine.files.at(i)).absoluteFilePath()));
+        printLine(stdout,
+                  QCoreApplication::translate("kesto-convert", "  not converted  %1")
+                      .arg(QFileInfo(m_commandLine.files.at(i)).absoluteFilePath()));
 }
 
 int ConvertSession::exitStatus() const

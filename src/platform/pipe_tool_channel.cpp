@@ -41,8 +41,9 @@ bool PipeToolChannel::start(const QString& tool, const QStringList& arguments, Q
         if (errorText) {
             const QFileInfo local(m_programFolder + u'/' + tool);
             *errorText = local.exists()
-                             ? QCoreApplication::translate("ToolChannel", "%1 in %2 is not an executable file").arg(tool, m_programFolder)
-                             : QCoreApplication::translate("ToolChannel", "%1 is missing from %2").arg(tool, m_programFolder);
+                ? QCoreApplication::translate("ToolChannel", "%1 in %2 is not an executable file")
+                      .arg(tool, m_programFolder)
+                : QCoreApplication::translate("ToolChannel", "%1 is missing from %2").arg(tool, m_programFolder);
         }
         return false;
     }

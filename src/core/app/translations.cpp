@@ -22,7 +22,10 @@ void installCatalogue(QCoreApplication& application, const QString& name, const 
 
 }  // namespace
 
-QString translationsFolder(const QString& programFolder) { return programFolder + QStringLiteral("/translations"); }
+QString translationsFolder(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("/translations");
+}
 
 void installTranslations(QCoreApplication& application, const QString& programFolder)
 {

@@ -102,11 +102,13 @@ WorkspacePaths prepareWorkspace(const WorkspaceInputs& inputs, const MessageSink
              showMessage);
     addLevel(path, inputs.documentsLevel.isEmpty() ? QStringLiteral("Documents") : inputs.documentsLevel,
              QCoreApplication::translate("Workspace", "Can't create directory \\My Documents !"), showMessage);
-    addLevel(path, QStringLiteral("KESTO"), QCoreApplication::translate("Workspace", "Can't create directory \\KESTO !"), showMessage);
-    addLevel(path, QString::fromUtf8(kProductName), QCoreApplication::translate("Workspace", "Can't create directory \\PROG-NAME !"),
-             showMessage);
+    addLevel(path, QStringLiteral("KESTO"),
+             QCoreApplication::translate("Workspace", "Can't create directory \\KESTO !"), showMessage);
+    addLevel(path, QString::fromUtf8(kProductName),
+             QCoreApplication::translate("Workspace", "Can't create directory \\PROG-NAME !"), showMessage);
     paths.userDataDirectory = path;
-    addLevel(path, QStringLiteral("profile"), QCoreApplication::translate("Workspace", "Can't create directory \\profile !"), showMessage);
+    addLevel(path, QStringLiteral("profile"),
+             QCoreApplication::translate("Workspace", "Can't create directory \\profile !"), showMessage);
     paths.profileDirectory = path;
 
     paths.mainSettingsFile = paths.programFolder + QStringLiteral("/Config/config.ini");

@@ -13,25 +13,40 @@ QStringList afterDoneItems()
             QStringLiteral("Hibernate"), QStringLiteral("Stand By")};
 }
 
-QString hibernateFailedMessage() { return QCoreApplication::translate("AfterDone", "Can't  Hiberate !"); }
+QString hibernateFailedMessage()
+{
+    return QCoreApplication::translate("AfterDone", "Can't  Hiberate !");
+}
 
-QString standByFailedMessage() { return QCoreApplication::translate("AfterDone", "Can't  StandBy !"); }
+QString standByFailedMessage()
+{
+    return QCoreApplication::translate("AfterDone", "Can't  StandBy !");
+}
 
-QString powerGuardCaption() { return QCoreApplication::translate("AfterDone", "System Message"); }
+QString powerGuardCaption()
+{
+    return QCoreApplication::translate("AfterDone", "System Message");
+}
 
 namespace {
 
 QString runningText()
 {
-    return QString::fromUtf8(app::kProductName) + QStringLiteral("  ") + QString::fromUtf8(app::kVersion) +
-           QCoreApplication::translate("AfterDone", " is running!\r\n\r\n");
+    return QString::fromUtf8(app::kProductName) + QStringLiteral("  ") + QString::fromUtf8(app::kVersion)
+        + QCoreApplication::translate("AfterDone", " is running!\r\n\r\n");
 }
 
 }  // namespace
 
-QString sleepRefusedWarning() { return runningText() + QCoreApplication::translate("AfterDone", "NO Hiberate or Standby!"); }
+QString sleepRefusedWarning()
+{
+    return runningText() + QCoreApplication::translate("AfterDone", "NO Hiberate or Standby!");
+}
 
-QString sessionEndRefusedWarning() { return runningText() + QCoreApplication::translate("AfterDone", "NO Turning off!"); }
+QString sessionEndRefusedWarning()
+{
+    return runningText() + QCoreApplication::translate("AfterDone", "NO Turning off!");
+}
 
 void runAfterDoneAction(int index, AfterDoneHost& host)
 {

@@ -90,7 +90,9 @@ bool SourceProber::beginProbe(const QString& fileName, const QString& settingsFi
         m_whyNotStarted = whyNot;
         const QString name = QFileInfo(fullPath).fileName();
         m_host.appendToLog(QStringLiteral("\nThe converter could not be started for %1: %2.\n").arg(name, whyNot));
-        m_host.showStartFailure(QCoreApplication::translate("SourceProber", "The converter cannot be started: %1. %2 was not added.").arg(whyNot, name));
+        m_host.showStartFailure(
+            QCoreApplication::translate("SourceProber", "The converter cannot be started: %1. %2 was not added.")
+                .arg(whyNot, name));
         return false;
     }
     RunningProbe& probe = m_running.emplace();
@@ -154,16 +156,17 @@ SourceProber::Result SourceProber::finishProbe(RunningProbe probe, bool timedOut
             exactDurationText = exactDurationTextOf(text);
         }
         if (timedOut || probeRefuses(durationText, text)) {
-            m_host.showRefusal(
-                QCoreApplication::translate("SourceProber", "Video or audio file: \"%1\"  is not valid and fails to load. ")
-                    .arg(probe.fullPath));
+            m_host.showRefusal(QCoreApplication::translate(
+                                   "SourceProber", "Video or audio file: \"%1\"  is not valid and fails to load. ")
+                                   .arg(probe.fullPath));
             return Result::Refused;
         }
     }
     if (!addJob(probe.fullPath, durationText, exactDurationText.value_or(QString()), probe.settings)) {
-        m_host.showRefusal(QCoreApplication::translate("SourceProber", "Video or audio file: \"%1\"  can't be added: no "
-                                                                       "output file name for it fits in the destination "
-                                                                       "folder.")
+        m_host.showRefusal(QCoreApplication::translate("SourceProber",
+                                                       "Video or audio file: \"%1\"  can't be added: no "
+                                                       "output file name for it fits in the destination "
+                                                       "folder.")
                                .arg(probe.fullPath));
         return Result::Refused;
     }

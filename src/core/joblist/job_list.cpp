@@ -51,10 +51,10 @@ QVariant JobList::headerData(int section, Qt::Orientation orientation, int role)
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const headers[] = {QT_TRANSLATE_NOOP("JobList", "Source"), QT_TRANSLATE_NOOP("JobList", "File Size"),
-                                          QT_TRANSLATE_NOOP("JobList", "Duration"),
-                                          QT_TRANSLATE_NOOP("JobList", "Destination"),
-                                          QT_TRANSLATE_NOOP("JobList", "Status")};
+    static const char* const headers[] = {
+        QT_TRANSLATE_NOOP("JobList", "Source"), QT_TRANSLATE_NOOP("JobList", "File Size"),
+        QT_TRANSLATE_NOOP("JobList", "Duration"), QT_TRANSLATE_NOOP("JobList", "Destination"),
+        QT_TRANSLATE_NOOP("JobList", "Status")};
     return section >= 0 && section < ColumnCount ? QCoreApplication::translate("JobList", headers[section]) : QString();
 }
 
@@ -177,8 +177,9 @@ void JobList::clearJobs()
 
 QString keptWhileConvertingNotice(const QString& caption)
 {
-    return QCoreApplication::translate("JobList", "%1 is being converted, so it keeps its settings and its output file "
-                                                  "as they are. Change them when its conversion is over.")
+    return QCoreApplication::translate("JobList",
+                                       "%1 is being converted, so it keeps its settings and its output file "
+                                       "as they are. Change them when its conversion is over.")
         .arg(caption);
 }
 

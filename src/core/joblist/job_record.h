@@ -7,7 +7,10 @@
 namespace kesto::joblist {
 
 // Status texts of a job's "Status" column.
-inline QString statusReady() { return QCoreApplication::translate("JobList", "ready"); }
+inline QString statusReady()
+{
+    return QCoreApplication::translate("JobList", "ready");
+}
 inline QString statusStarted() { return QStringLiteral("0%"); }
 inline QString statusDone() { return QStringLiteral("100%"); }
 inline QString statusFailed() { return QStringLiteral(" -  -  -  "); }

@@ -46,7 +46,8 @@ QString outputNameProblem(const QString& typed)
     if (typed.isEmpty() || typed.front() == u' ')
         return {};
     const QString problem = profiles::fileNameProblem(typed);
-    return problem.isEmpty() ? QString() : QCoreApplication::translate("OutputNameRules", "An output file name %1.").arg(problem);
+    return problem.isEmpty() ? QString()
+                             : QCoreApplication::translate("OutputNameRules", "An output file name %1.").arg(problem);
 }
 
 QString completedOutputName(const QString& typed, const QString& caption, const QString& outputExtension)
@@ -103,9 +104,10 @@ QString heldNameProblem(const JobList& jobs, int row, const QString& path)
     }
     for (int other = 0; other < jobs.count(); ++other) {
         if (other != row && sameFile(wanted, jobs.job(other).record.outputPath()))
-            return QCoreApplication::translate("OutputNameRules",
-                                               "%1 is already the output file of the job in row %2 (%3). Choose another "
-                                               "name.")
+            return QCoreApplication::translate(
+                       "OutputNameRules",
+                       "%1 is already the output file of the job in row %2 (%3). Choose another "
+                       "name.")
                 .arg(name, QString::number(other + 1), jobs.job(other).caption);
     }
     return {};

@@ -14,10 +14,17 @@ namespace kesto::profiles {
 
 inline QString invalidFolderMessage()
 {
-    return QCoreApplication::translate("DestinationFolder", "Destination folder is not valid.\r\n\r\nPlease input another folder.");
+    return QCoreApplication::translate("DestinationFolder",
+                                       "Destination folder is not valid.\r\n\r\nPlease input another folder.");
 }
-inline QString createFolderQuestion() { return QCoreApplication::translate("DestinationFolder", "Create a new folder? "); }
-inline QString browseFolderTitle() { return QCoreApplication::translate("DestinationFolder", "Please select a folder:"); }
+inline QString createFolderQuestion()
+{
+    return QCoreApplication::translate("DestinationFolder", "Create a new folder? ");
+}
+inline QString browseFolderTitle()
+{
+    return QCoreApplication::translate("DestinationFolder", "Please select a folder:");
+}
 
 // A completion of the destination box: its new text, with the part from the caret on selected.
 struct Completion {

@@ -98,7 +98,8 @@ QString profileNameProblem(const QString& typedName)
     if (!problem.isEmpty())
         return QCoreApplication::translate("ProfileStore", "A profile name %1.").arg(problem);
     if (name.size() > kTypedProfileNameLength)
-        return QCoreApplication::translate("ProfileStore", "A profile name can have at most %1 characters, please use a shorter name.")
+        return QCoreApplication::translate("ProfileStore",
+                                           "A profile name can have at most %1 characters, please use a shorter name.")
             .arg(kTypedProfileNameLength);
     return {};
 }
@@ -109,9 +110,11 @@ QString libraryFileProblem(const QString& typedName, const app::WorkspacePaths& 
     const auto same = [&library](const QString& path) {
         return QDir::cleanPath(path).compare(library, Qt::CaseInsensitive) == 0;
     };
-    const QString refusal = QCoreApplication::translate("ProfileStore", "The name \"%1\" belongs to another file of the profile folder, "
-                                                                "please use another name.")
-                                .arg(typedName.trimmed());
+    const QString refusal =
+        QCoreApplication::translate("ProfileStore",
+                                    "The name \"%1\" belongs to another file of the profile folder, "
+                                    "please use another name.")
+            .arg(typedName.trimmed());
     if (same(paths.userProfileListFile) || same(paths.destinationHistoryFile))
         return refusal;
     const QFileInfo existing(library);
@@ -169,11 +172,13 @@ bool saveUserProfile(const QString& typedName, const QString& sourceProfileName,
     const QString libraryPath = userLibraryPath(typedName, paths);
     QString whyNot;
     if (!writeLibraryFile(libraryPath, selectors, &whyNot))
-        return failed(QCoreApplication::translate("ProfileStore", "The profile could not be saved: \"%1\" cannot be written (%2).")
+        return failed(QCoreApplication::translate("ProfileStore",
+                                                  "The profile could not be saved: \"%1\" cannot be written (%2).")
                           .arg(libraryPath, whyNot));
     const auto storeFailed = [&] {
-        return failed(QCoreApplication::translate("ProfileStore", "The profile could not be saved: \"%1\" cannot be written.")
-                          .arg(paths.userProfileListFile));
+        return failed(
+            QCoreApplication::translate("ProfileStore", "The profile could not be saved: \"%1\" cannot be written.")
+                .arg(paths.userProfileListFile));
     };
 
     const QString sourceStore = profileStoreFor(paths, sourcePosition);

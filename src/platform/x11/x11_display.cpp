@@ -20,7 +20,8 @@ QString x11DisplayProblem()
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
-    return failed ? QCoreApplication::translate("X11Display", "the display %1 cannot be opened").arg(display) : QString();
+    return failed ? QCoreApplication::translate("X11Display", "the display %1 cannot be opened").arg(display)
+                  : QString();
 }
 
 }  // namespace kesto::platform

@@ -58,10 +58,11 @@ int readOptions(int argc, char* argv[])
         }
         QCoreApplication texts(argc, argv);
         kesto::app::installTranslations(texts, QCoreApplication::applicationDirPath());
-        std::fprintf(stderr, "%s",
-                     qUtf8Printable(QCoreApplication::translate("kesto-converter", "kesto-converter: unknown option '%1'\n")
-                                        .arg(QString::fromLocal8Bit(argument))
-                                    + QCoreApplication::translate("kesto-converter", kUsage)));
+        std::fprintf(
+            stderr, "%s",
+            qUtf8Printable(QCoreApplication::translate("kesto-converter", "kesto-converter: unknown option '%1'\n")
+                               .arg(QString::fromLocal8Bit(argument))
+                           + QCoreApplication::translate("kesto-converter", kUsage)));
         return 2;
     }
     return -1;

@@ -124,10 +124,10 @@ struct MainWindowHooks {
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kExitQuestion = QT_TRANSLATE_NOOP(
-        "MainWindow",
-        "The current conversion will fail if you exit KESTO FLV to MP3 Converter now.\r\n\r\n"
-        "Do you want to continue?");
+    static constexpr const char* kExitQuestion =
+        QT_TRANSLATE_NOOP("MainWindow",
+                          "The current conversion will fail if you exit KESTO FLV to MP3 Converter now.\r\n\r\n"
+                          "Do you want to continue?");
 
     // Builds the controls in their initial states; the start-up work is runCreationSteps().
     explicit MainWindow(const QString& programFolder, QWidget* parent = nullptr);

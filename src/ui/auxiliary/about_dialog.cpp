@@ -134,8 +134,8 @@ AboutDialog::AboutDialog(QWidget* parent) : SkinnedDialog(aboutTitle(), kSize, p
     image->setPixmap(picture());
     image->setGeometry(QRect(QPoint((kSize.width() - kPictureSize.width()) / 2, kTitleHeight + 14), kPictureSize));
 
-    auto* version = new QLabel(QCoreApplication::translate("AboutDialog", "KESTO FLV to MP3 Converter Version ") +
-                                   QString::fromLatin1(app::kVersion) + QStringLiteral(" "),
+    auto* version = new QLabel(QCoreApplication::translate("AboutDialog", "KESTO FLV to MP3 Converter Version ")
+                                   + QString::fromLatin1(app::kVersion) + QStringLiteral(" "),
                                area);
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setWordWrap(true);
@@ -155,9 +155,11 @@ AboutDialog::AboutDialog(QWidget* parent) : SkinnedDialog(aboutTitle(), kSize, p
         link->setGeometry(124, top, 290, 22);
         return link;
     };
-    m_supportLink = addLink("supportLabel", QCoreApplication::translate("AboutDialog", "Support:"), kSupportAddress, 254);
+    m_supportLink =
+        addLink("supportLabel", QCoreApplication::translate("AboutDialog", "Support:"), kSupportAddress, 254);
     m_supportLink->setObjectName(QStringLiteral("supportLink"));
-    m_homepageLink = addLink("homepageLabel", QCoreApplication::translate("AboutDialog", "Homepage:"), kHomePageAddress, 288);
+    m_homepageLink =
+        addLink("homepageLabel", QCoreApplication::translate("AboutDialog", "Homepage:"), kHomePageAddress, 288);
     m_homepageLink->setObjectName(QStringLiteral("homepageLink"));
 }
 

@@ -112,7 +112,8 @@ void ConversionController::askToStop()
         return;
     questionOpened();
     const bool yes = askQuestion(&m_window, QCoreApplication::translate("ConversionController", kStopQuestion),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
     // The batch may have ended by itself while the question was open: then Yes only skips the
     // after-done action.
     if (yes && isBatchRunning())

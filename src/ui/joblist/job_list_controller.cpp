@@ -20,12 +20,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
@@ -224,7 +224,8 @@ void JobListController::showProbeStatus()
     // Inside the bar's frame, as wide as the text needs: during a batch the rest of the bar shows on.
     const QRect bar = m_window.controls().ProgressBar1->geometry().adjusted(2, 2, -2, -2);
     constexpr int kPadding = 10;
-    const QString text = QCoreApplication::translate("JobListController", "Probing  %1 ...").arg(QFileInfo(m_probedFile).fileName());
+    const QString text =
+        QCoreApplication::translate("JobListController", "Probing  %1 ...").arg(QFileInfo(m_probedFile).fileName());
     const QFontMetrics metrics = m_probeStatus->fontMetrics();
     m_probeStatus->setText(metrics.elidedText(text, Qt::ElideMiddle, bar.width() - 2 * kPadding));
     const int width = std::min(bar.width(), metrics.horizontalAdvance(m_probeStatus->text()) + 2 * kPadding);

@@ -163,8 +163,8 @@ void OutputNameEditor::endNameEdit()
             if (!isTaken(path))
                 break;
             // The question runs the event loop: a job may have taken the name by the time of a Yes.
-            if (ask(QCoreApplication::translate("OutputNameEditor", kRewriteQuestion)) == QMessageBox::Yes && m_row.isValid()
-                && !heldNow()) {
+            if (ask(QCoreApplication::translate("OutputNameEditor", kRewriteQuestion)) == QMessageBox::Yes
+                && m_row.isValid() && !heldNow()) {
                 // A file that cannot be deleted stays; the conversion then picks a free name itself.
                 QFile::remove(path);
                 break;

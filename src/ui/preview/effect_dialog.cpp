@@ -20,7 +20,8 @@ constexpr int kBoxWidth = 413;
 
 }  // namespace
 
-EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QCoreApplication::translate("EffectDialog", "Effect"), QSize(413, 176), parent)
+EffectDialog::EffectDialog(QWidget* parent)
+    : SkinnedDialog(QCoreApplication::translate("EffectDialog", "Effect"), QSize(413, 176), parent)
 {
     setObjectName(QStringLiteral("TEffectFrm"));
     QWidget* body = this->body();

@@ -116,8 +116,10 @@ void TrimDialog::buildControls()
     m_playBtn = roundButton("playBtn", skin::picture(QStringLiteral("play")), QStringLiteral("Play"), 12);
     m_pauseBtn = roundButton("pauseBtn", skin::picture(QStringLiteral("pause")), QStringLiteral("Pause"), 12);
     m_pauseBtn->hide();
-    m_startBtn = roundButton("startBtn", pointPicture(true), QCoreApplication::translate("TrimDialog", "Set Start Point"), 56);
-    m_endBtn = roundButton("endBtn", pointPicture(false), QCoreApplication::translate("TrimDialog", "Set End Poiont"), 92);
+    m_startBtn =
+        roundButton("startBtn", pointPicture(true), QCoreApplication::translate("TrimDialog", "Set Start Point"), 56);
+    m_endBtn =
+        roundButton("endBtn", pointPicture(false), QCoreApplication::translate("TrimDialog", "Set End Poiont"), 92);
     connect(m_playBtn, &QAbstractButton::clicked, this, &TrimDialog::playBtnClick);
     connect(m_pauseBtn, &QAbstractButton::clicked, this, &TrimDialog::pauseBtnClick);
     connect(m_startBtn, &QAbstractButton::clicked, this, &TrimDialog::startBtnClick);

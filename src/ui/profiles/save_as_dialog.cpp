@@ -8,7 +8,8 @@
 
 namespace kesto::ui {
 
-SaveAsDialog::SaveAsDialog(QWidget* parent) : SkinnedDialog(QCoreApplication::translate("SaveAsDialog", "Save AS"), QSize(330, 156), parent)
+SaveAsDialog::SaveAsDialog(QWidget* parent)
+    : SkinnedDialog(QCoreApplication::translate("SaveAsDialog", "Save AS"), QSize(330, 156), parent)
 {
     setObjectName(QStringLiteral("TsaveasFrm"));
     QWidget* area = body();

@@ -68,7 +68,8 @@ void openSettingsDialog(const SettingsCommandContext& context)
                                                     dialog->profileComBox()->currentIndex(), store,
                                                     profiles::kWholeValue, context.paths);
     if (!QFileInfo(library).isFile()) {
-        showNotice(context.mainWindow, QCoreApplication::translate("SettingsDialog", "Can't found  library file for selected profile!"));
+        showNotice(context.mainWindow,
+                   QCoreApplication::translate("SettingsDialog", "Can't found  library file for selected profile!"));
         return;
     }
     const profiles::LibraryReadResult read = profiles::readLibraryFile(library);
