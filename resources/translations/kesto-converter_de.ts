@@ -5,62 +5,64 @@
     <name>AboutDialog</name>
     <message>
         <source>About - KESTO  FLV to MP3 Converter</source>
-        <translation type="unfinished"></translation>
+        <translation>Über - KESTO  FLV to MP3 Converter</translation>
     </message>
     <message>
         <source>KESTO FLV to MP3 Converter Version </source>
-        <translation type="unfinished"></translation>
+        <translation>KESTO FLV to MP3 Converter Version </translation>
     </message>
     <message>
         <source>Support:</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe:</translation>
     </message>
     <message>
         <source>Homepage:</source>
-        <translation type="unfinished"></translation>
+        <translation>Webseite:</translation>
     </message>
 </context>
 <context>
     <name>AfterDone</name>
     <message>
         <source>Can&apos;t  Hiberate !</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruhezustand nicht möglich!</translation>
     </message>
     <message>
         <source>Can&apos;t  StandBy !</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereitschaft nicht möglich!</translation>
     </message>
     <message>
         <source>System Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Systemmeldung</translation>
     </message>
     <message>
         <source> is running!<byte value="xd"/>
 <byte value="xd"/>
 </source>
-        <translation type="unfinished"></translation>
+        <translation> läuft!<byte value="xd"/>
+<byte value="xd"/>
+</translation>
     </message>
     <message>
         <source>NO Hiberate or Standby!</source>
-        <translation type="unfinished"></translation>
+        <translation>KEIN Ruhezustand und keine Bereitschaft!</translation>
     </message>
     <message>
         <source>NO Turning off!</source>
-        <translation type="unfinished"></translation>
+        <translation>KEIN Ausschalten!</translation>
     </message>
 </context>
 <context>
     <name>BatchDriver</name>
     <message>
         <source>no free output file name</source>
-        <translation type="unfinished"></translation>
+        <translation>kein freier Name für die Ausgabedatei</translation>
     </message>
 </context>
 <context>
     <name>ConversionController</name>
     <message>
         <source>Stop converting?</source>
-        <translation type="unfinished"></translation>
+        <translation>Konvertieren abbrechen?</translation>
     </message>
 </context>
 <context>
@@ -69,38 +71,40 @@
         <source>Destination folder is not valid.<byte value="xd"/>
 <byte value="xd"/>
 Please input another folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Zielordner ist ungültig.<byte value="xd"/>
+<byte value="xd"/>
+Bitte geben Sie einen anderen Ordner ein.</translation>
     </message>
     <message>
         <source>Create a new folder? </source>
-        <translation type="unfinished"></translation>
+        <translation>Einen neuen Ordner anlegen? </translation>
     </message>
     <message>
         <source>Please select a folder:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte wählen Sie einen Ordner:</translation>
     </message>
 </context>
 <context>
     <name>EffectDialog</name>
     <message>
         <source>Effect</source>
-        <translation type="unfinished"></translation>
+        <translation>Effekt</translation>
     </message>
     <message>
         <source>Volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Lautstärke</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurücksetzen</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -110,512 +114,517 @@ Please input another folder.</source>
 <byte value="xd"/>
 Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/>
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Hilfedatei konnte nicht geöffnet werden: Auf diesem Desktop ist kein Programm für Webseiten (HTML-Dateien) eingerichtet.<byte value="xd"/>
+<byte value="xd"/>
+Öffnen Sie sie in einem Webbrowser, zum Beispiel mit Datei &gt; Datei öffnen:<byte value="xd"/>
+%1</translation>
     </message>
     <message>
         <source> Help file is constructing !</source>
-        <translation type="unfinished"></translation>
+        <translation> Die Hilfedatei ist in Arbeit!</translation>
     </message>
 </context>
 <context>
     <name>JobList</name>
     <message>
         <source>Source</source>
-        <translation type="unfinished"></translation>
+        <translation>Quelle</translation>
     </message>
     <message>
         <source>File Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateigröße</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Dauer</translation>
     </message>
     <message>
         <source>Destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Ziel</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>%1 is being converted, so it keeps its settings and its output file as they are. Change them when its conversion is over.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird gerade konvertiert und behält daher Einstellungen und Ausgabedatei, wie sie sind. Ändern Sie sie, wenn die Konvertierung beendet ist.</translation>
     </message>
     <message>
         <source>ready</source>
-        <translation type="unfinished"></translation>
+        <translation>bereit</translation>
     </message>
 </context>
 <context>
     <name>JobListController</name>
     <message>
         <source>Probing  %1 ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfe  %1 ...</translation>
     </message>
     <message>
         <source>Flash Video Format(*.flv) (*.flv)</source>
-        <translation type="unfinished"></translation>
+        <translation>Flash-Video-Format(*.flv) (*.flv)</translation>
     </message>
     <message>
         <source>Supported Files(*.*) (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Unterstützte Dateien(*.*) (*)</translation>
     </message>
 </context>
 <context>
     <name>LibraryFile</name>
     <message>
         <source>negative length at byte %1</source>
-        <translation type="unfinished"></translation>
+        <translation>negative Länge bei Byte %1</translation>
     </message>
     <message>
         <source>nested list at byte %1</source>
-        <translation type="unfinished"></translation>
+        <translation>verschachtelte Liste bei Byte %1</translation>
     </message>
     <message>
         <source>unknown value type at byte %1</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Werttyp bei Byte %1</translation>
     </message>
     <message>
         <source>file ends inside a record at byte %1</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei endet bei Byte %1 mitten in einem Datensatz</translation>
     </message>
     <message>
         <source>record %1 has no component stream signature</source>
-        <translation type="unfinished"></translation>
+        <translation>Datensatz %1 hat keine Komponentenstrom-Signatur</translation>
     </message>
     <message>
         <source>record %1 is not a combo box</source>
-        <translation type="unfinished"></translation>
+        <translation>Datensatz %1 ist kein Kombinationsfeld</translation>
     </message>
     <message>
         <source>record %1 is &quot;%2&quot;, not %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Datensatz %1 ist &quot;%2&quot;, nicht %3</translation>
     </message>
     <message>
         <source>property %1 of record %2 has the wrong type at byte %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigenschaft %1 von Datensatz %2 hat bei Byte %3 den falschen Typ</translation>
     </message>
     <message>
         <source>record %1 has child components</source>
-        <translation type="unfinished"></translation>
+        <translation>Datensatz %1 hat untergeordnete Komponenten</translation>
     </message>
     <message>
         <source>record %1 chooses entry %2 of %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Datensatz %1 wählt Eintrag %2 von %3</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a file</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; ist keine Datei</translation>
     </message>
     <message>
         <source>&quot;%1&quot; cannot be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; kann nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is too large for a library file</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; ist zu groß für eine Bibliotheksdatei</translation>
     </message>
 </context>
 <context>
     <name>LogWindow</name>
     <message>
         <source>LOG</source>
-        <translation type="unfinished"></translation>
+        <translation>PROTOKOLL</translation>
     </message>
     <message>
         <source>You are welcome!</source>
-        <translation type="unfinished"></translation>
+        <translation>Willkommen!</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>add  movies</source>
-        <translation type="unfinished"></translation>
+        <translation>Filme  hinzufügen</translation>
     </message>
     <message>
         <source>select  start time  and end  time</source>
-        <translation type="unfinished"></translation>
+        <translation>Start-  und Endzeit  wählen</translation>
     </message>
     <message>
         <source>what can I help you?</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie kann ich helfen?</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzufügen</translation>
     </message>
     <message>
         <source>Trim</source>
-        <translation type="unfinished"></translation>
+        <translation>Schneiden</translation>
     </message>
     <message>
         <source>Effect</source>
-        <translation type="unfinished"></translation>
+        <translation>Effekt</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
     <message>
         <source>  Move Up</source>
-        <translation type="unfinished"></translation>
+        <translation>  Nach oben</translation>
     </message>
     <message>
         <source>    MoveDown</source>
-        <translation type="unfinished"></translation>
+        <translation>    Nach unten</translation>
     </message>
     <message>
         <source>     Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>     Entfernen</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Leeren</translation>
     </message>
     <message>
         <source>Preview the source file</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorschau der Quelldatei</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Abspielen</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Stopp</translation>
     </message>
     <message>
         <source>Profile:</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil:</translation>
     </message>
     <message>
         <source>Audio Quality:</source>
-        <translation type="unfinished"></translation>
+        <translation>Audioqualität:</translation>
     </message>
     <message>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoch</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>Niedrig</translation>
     </message>
     <message>
         <source>Advanced Profile Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Erweiterte Profileinstellungen</translation>
     </message>
     <message>
         <source>Destination:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ziel:</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Öffnen</translation>
     </message>
     <message>
         <source>After  Done :</source>
-        <translation type="unfinished"></translation>
+        <translation>Danach :</translation>
     </message>
     <message>
         <source>No Action</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts tun</translation>
     </message>
     <message>
         <source>Browse Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner öffnen</translation>
     </message>
     <message>
         <source>Turn Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausschalten</translation>
     </message>
     <message>
         <source>Hibernate</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruhezustand</translation>
     </message>
     <message>
         <source>Stand By</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereitschaft</translation>
     </message>
     <message>
         <source>Please   add   file(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte   Datei(en)   hinzufügen</translation>
     </message>
     <message>
         <source>View Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokoll anzeigen</translation>
     </message>
     <message>
         <source>The current conversion will fail if you exit KESTO FLV to MP3 Converter now.<byte value="xd"/>
 <byte value="xd"/>
 Do you want to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die laufende Konvertierung schlägt fehl, wenn Sie KESTO FLV to MP3 Converter jetzt beenden.<byte value="xd"/>
+<byte value="xd"/>
+Möchten Sie fortfahren?</translation>
     </message>
 </context>
 <context>
     <name>OutputNameEditor</name>
     <message>
         <source>File exists,rewrite?</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei existiert bereits. Überschreiben?</translation>
     </message>
     <message>
         <source>The output file name does not fit in the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name der Ausgabedatei passt nicht in den Zielordner.</translation>
     </message>
     <message>
         <source>The file is being converted; its output name can be changed when the conversion is over.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei wird gerade konvertiert; ihr Ausgabename kann nach dem Ende der Konvertierung geändert werden.</translation>
     </message>
 </context>
 <context>
     <name>OutputNameRules</name>
     <message>
         <source>An output file name %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Ausgabedateiname %1.</translation>
     </message>
     <message>
         <source>%1 is the source file of the job in row %2, and a source is never overwritten. Choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist die Quelldatei des Auftrags in Zeile %2, und eine Quelle wird nie überschrieben. Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <source>%1 is already the output file of the job in row %2 (%3). Choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist bereits die Ausgabedatei des Auftrags in Zeile %2 (%3). Wählen Sie einen anderen Namen.</translation>
     </message>
 </context>
 <context>
     <name>OutputPaths</name>
     <message>
         <source>can&apos;t contain &quot;/&quot; or a control character, or be &quot;.&quot; or &quot;..&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>darf weder &quot;/&quot; noch ein Steuerzeichen enthalten und nicht &quot;.&quot; oder &quot;..&quot; sein</translation>
     </message>
 </context>
 <context>
     <name>PreviewController</name>
     <message>
         <source>First select a file in the filelist!</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie zuerst eine Datei in der Dateiliste!</translation>
     </message>
     <message>
         <source>The trim dialog works within one day (up to 23:59:59); this file lasts %1. It is converted whole.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Schneiden-Dialog arbeitet innerhalb eines Tages (bis 23:59:59); diese Datei dauert %1. Sie wird vollständig konvertiert.</translation>
     </message>
 </context>
 <context>
     <name>ProfileSelection</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; ist keine gültige ganze Zahl</translation>
     </message>
 </context>
 <context>
     <name>ProfileStore</name>
     <message>
         <source>A profile name %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Profilname %1.</translation>
     </message>
     <message>
         <source>A profile name can have at most %1 characters, please use a shorter name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Profilname darf höchstens %1 Zeichen haben, bitte wählen Sie einen kürzeren Namen.</translation>
     </message>
     <message>
         <source>The name &quot;%1&quot; belongs to another file of the profile folder, please use another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Name &quot;%1&quot; gehört zu einer anderen Datei des Profilordners, bitte wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <source>A profile needs a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Profil braucht einen Namen.</translation>
     </message>
     <message>
         <source>The profile could not be saved: &quot;%1&quot; cannot be written (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Profil konnte nicht gespeichert werden: &quot;%1&quot; kann nicht geschrieben werden (%2).</translation>
     </message>
     <message>
         <source>The profile could not be saved: &quot;%1&quot; cannot be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Profil konnte nicht gespeichert werden: &quot;%1&quot; kann nicht geschrieben werden.</translation>
     </message>
 </context>
 <context>
     <name>SaveAsDialog</name>
     <message>
         <source>Save AS</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern unter</translation>
     </message>
     <message>
         <source>Please name this new profile:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte benennen Sie das neue Profil:</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
     <name>SettingsDialog</name>
     <message>
         <source>First select a file(s)!</source>
-        <translation type="unfinished"></translation>
+        <translation>Wählen Sie zuerst eine oder mehrere Dateien!</translation>
     </message>
     <message>
         <source>Can&apos;t found  library file for selected profile!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bibliotheksdatei des gewählten Profils wurde nicht gefunden!</translation>
     </message>
     <message>
         <source>Advanced Profile Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Erweiterte Profileinstellungen</translation>
     </message>
     <message>
         <source>Profile:</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil:</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern unter</translation>
     </message>
     <message>
         <source> Audio </source>
-        <translation type="unfinished"></translation>
+        <translation> Audio </translation>
     </message>
     <message>
         <source>Sample Rate:</source>
-        <translation type="unfinished"></translation>
+        <translation>Abtastrate:</translation>
     </message>
     <message>
         <source> Encoder: </source>
-        <translation type="unfinished"></translation>
+        <translation> Encoder: </translation>
     </message>
     <message>
         <source>Channel:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanäle:</translation>
     </message>
     <message>
         <source>BitRate :</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitrate:</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Cannot found  library file for selected profile!</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Bibliotheksdatei des gewählten Profils wurde nicht gefunden!</translation>
     </message>
     <message>
         <source>Default profile can&apos;t be overwritten, please use another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Standardprofil kann nicht überschrieben werden, bitte wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <source>Would you like to replace the existing profile  %1 ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie das vorhandene Profil  %1  ersetzen?</translation>
     </message>
 </context>
 <context>
     <name>SourceProber</name>
     <message>
         <source>The converter cannot be started: %1. %2 was not added.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Konverter kann nicht gestartet werden: %1. %2 wurde nicht hinzugefügt.</translation>
     </message>
     <message>
         <source>Video or audio file: &quot;%1&quot;  is not valid and fails to load. </source>
-        <translation type="unfinished"></translation>
+        <translation>Video- oder Audiodatei: &quot;%1&quot;  ist ungültig und kann nicht geladen werden. </translation>
     </message>
     <message>
         <source>Video or audio file: &quot;%1&quot;  can&apos;t be added: no output file name for it fits in the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Video- oder Audiodatei: &quot;%1&quot;  kann nicht hinzugefügt werden: Kein Ausgabedateiname dafür passt in den Zielordner.</translation>
     </message>
 </context>
 <context>
     <name>TimeText</name>
     <message>
         <source>&apos;%1&apos; is not a valid time</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; ist keine gültige Zeit</translation>
     </message>
 </context>
 <context>
     <name>ToolChannel</name>
     <message>
         <source>the tool&apos;s pipe could not be created</source>
-        <translation type="unfinished"></translation>
+        <translation>die Pipe des Werkzeugs konnte nicht angelegt werden</translation>
     </message>
     <message>
         <source>%1 in %2 is not an executable file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 in %2 ist keine ausführbare Datei</translation>
     </message>
     <message>
         <source>%1 is missing from %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fehlt in %2</translation>
     </message>
     <message>
         <source>%1 cannot be run (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht ausgeführt werden (%2)</translation>
     </message>
 </context>
 <context>
     <name>TrimDialog</name>
     <message>
         <source>Trim</source>
-        <translation type="unfinished"></translation>
+        <translation>Schneiden</translation>
     </message>
     <message>
         <source>Set Start Point</source>
-        <translation type="unfinished"></translation>
+        <translation>Startpunkt setzen</translation>
     </message>
     <message>
         <source>Set End Poiont</source>
-        <translation type="unfinished"></translation>
+        <translation>Endpunkt setzen</translation>
     </message>
     <message>
         <source>Set Start Time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Startzeit:</translation>
     </message>
     <message>
         <source>Set End Time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Endzeit:</translation>
     </message>
     <message>
         <source>Selected Length:</source>
-        <translation type="unfinished"></translation>
+        <translation>Gewählte Länge:</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Zurücksetzen</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -624,38 +633,40 @@ Do you want to continue?</source>
         <source>User path is not valid!<byte value="xd"/>
 <byte value="xd"/>
 Program terminate!</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Benutzerpfad ist ungültig!<byte value="xd"/>
+<byte value="xd"/>
+Das Programm wird beendet!</translation>
     </message>
     <message>
         <source>Can&apos;t create directory  \%1 !</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner  \%1  kann nicht angelegt werden!</translation>
     </message>
     <message>
         <source>Can&apos;t create directory \My Documents !</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner \My Documents kann nicht angelegt werden!</translation>
     </message>
     <message>
         <source>Can&apos;t create directory \KESTO !</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner \KESTO kann nicht angelegt werden!</translation>
     </message>
     <message>
         <source>Can&apos;t create directory \PROG-NAME !</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner \PROG-NAME kann nicht angelegt werden!</translation>
     </message>
     <message>
         <source>Can&apos;t create directory \profile !</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner \profile kann nicht angelegt werden!</translation>
     </message>
 </context>
 <context>
     <name>X11Display</name>
     <message>
         <source>DISPLAY is not set</source>
-        <translation type="unfinished"></translation>
+        <translation>DISPLAY ist nicht gesetzt</translation>
     </message>
     <message>
         <source>the display %1 cannot be opened</source>
-        <translation type="unfinished"></translation>
+        <translation>die Anzeige %1 kann nicht geöffnet werden</translation>
     </message>
 </context>
 <context>
@@ -663,206 +674,245 @@ Program terminate!</source>
     <message>
         <source>Extracts the audio of video and audio files into audio files, one file after the other, with the
 profiles, quality levels and destination rules of the desktop program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Extrahiert den Ton von Video- und Audiodateien in Audiodateien, eine Datei nach der anderen, mit den
+Profilen, Qualitätsstufen und Zielregeln des Desktop-Programms.</translation>
     </message>
     <message>
         <source>Shows this help and ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt diese Hilfe und endet.</translation>
     </message>
     <message>
         <source>Shows the version and ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigt die Version und endet.</translation>
     </message>
     <message>
         <source>Lists the profiles, one a line, and ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Listet die Profile auf, eines je Zeile, und endet.</translation>
     </message>
     <message>
         <source>The profile, as --list-profiles names it (letter case does not matter). Default: the first profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Profil, wie --list-profiles es nennt (Groß- und Kleinschreibung egal). Standard: das erste Profil.</translation>
     </message>
     <message>
         <source>NAME</source>
-        <translation type="unfinished"></translation>
+        <translation>NAME</translation>
     </message>
     <message>
         <source>Audio quality: high, normal or low. Default: normal.</source>
-        <translation type="unfinished"></translation>
+        <translation>Audioqualität: high, normal oder low. Standard: normal.</translation>
     </message>
     <message>
         <source>LEVEL</source>
-        <translation type="unfinished"></translation>
+        <translation>STUFE</translation>
     </message>
     <message>
         <source>Destination folder; a missing last level is created. Default: ~/KESTO.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zielordner; eine fehlende letzte Ebene wird angelegt. Standard: ~/KESTO.</translation>
     </message>
     <message>
         <source>DIR</source>
-        <translation type="unfinished"></translation>
+        <translation>ORDNER</translation>
     </message>
     <message>
         <source>Converts from this time of the source on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Konvertiert ab dieser Zeit der Quelle.</translation>
     </message>
     <message>
         <source>Converts this long a span (not with --end).</source>
-        <translation type="unfinished"></translation>
+        <translation>Konvertiert einen Abschnitt dieser Länge (nicht mit --end).</translation>
     </message>
     <message>
         <source>Converts up to this time of the source (not with --length).</source>
-        <translation type="unfinished"></translation>
+        <translation>Konvertiert bis zu dieser Zeit der Quelle (nicht mit --length).</translation>
     </message>
     <message>
         <source>Volume in percent, 0 to 400. Default: 100.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lautstärke in Prozent, 0 bis 400. Standard: 100.</translation>
     </message>
     <message>
         <source>PERCENT</source>
-        <translation type="unfinished"></translation>
+        <translation>PROZENT</translation>
     </message>
     <message>
         <source>Output file name for a single FILE; the profile&apos;s extension is put on it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Name der Ausgabedatei für eine einzelne FILE; die Endung des Profils wird angefügt.</translation>
     </message>
     <message>
         <source>Re-encodes audio that already is what the profile asks for, instead of copying it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kodiert Ton neu, der schon dem Profil entspricht, statt ihn zu kopieren.</translation>
     </message>
     <message>
         <source>Video or audio files to convert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu konvertierende Video- oder Audiodateien.</translation>
     </message>
     <message>
         <source>Usage: kesto-convert [options] FILE...</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufruf: kesto-convert [Optionen] FILE...</translation>
     </message>
     <message>
         <source>
 Exit status: 0 when every file was converted, 1 when a file was refused or failed, 2 for a usage
 error, 130 when interrupted with Ctrl-C.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Exit-Status: 0, wenn jede Datei konvertiert wurde, 1, wenn eine Datei abgelehnt wurde oder fehlschlug,
+2 bei einem Aufruffehler, 130 bei Abbruch mit Strg-C.
+</translation>
     </message>
     <message>
         <source>--%1 is given more than once</source>
-        <translation type="unfinished"></translation>
+        <translation>--%1 ist mehr als einmal angegeben</translation>
     </message>
     <message>
         <source>--quality takes high, normal or low, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>--quality nimmt high, normal oder low, nicht &quot;%1&quot;</translation>
     </message>
     <message>
         <source>--dest needs a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--dest braucht einen Ordner</translation>
     </message>
     <message>
         <source>--volume takes a whole number from 0 to 400, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>--volume nimmt eine ganze Zahl von 0 bis 400, nicht &quot;%1&quot;</translation>
     </message>
     <message>
         <source>no FILE to convert</source>
-        <translation type="unfinished"></translation>
+        <translation>keine FILE zum Konvertieren</translation>
     </message>
     <message>
         <source>--output names the output of a single FILE</source>
-        <translation type="unfinished"></translation>
+        <translation>--output benennt die Ausgabe einer einzelnen FILE</translation>
     </message>
     <message>
         <source>--output takes a file name without a folder; --dest sets the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--output nimmt einen Dateinamen ohne Ordner; --dest legt den Ordner fest</translation>
     </message>
     <message>
         <source>there is no profile &quot;%1&quot;; --list-profiles lists them</source>
-        <translation type="unfinished"></translation>
+        <translation>es gibt kein Profil &quot;%1&quot;; --list-profiles listet sie auf</translation>
     </message>
     <message>
         <source>the converter could not be started: </source>
-        <translation type="unfinished"></translation>
+        <translation>der Konverter konnte nicht gestartet werden: </translation>
     </message>
     <message>
         <source>&quot;%1&quot;: the output file name does not fit in the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot;: der Name der Ausgabedatei passt nicht in den Zielordner</translation>
     </message>
     <message>
         <source>failed (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>fehlgeschlagen (%1)</translation>
     </message>
     <message>
         <source>the converter gave up</source>
-        <translation type="unfinished"></translation>
+        <translation>der Konverter hat aufgegeben</translation>
     </message>
     <message>
         <source>converted -&gt; </source>
-        <translation type="unfinished"></translation>
+        <translation>konvertiert -&gt; </translation>
     </message>
     <message>
         <source>Converted: %1, refused: %2, failed: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Konvertiert: %1, abgelehnt: %2, fehlgeschlagen: %3</translation>
     </message>
     <message>
         <source>Interrupted. </source>
-        <translation type="unfinished"></translation>
+        <translation>Abgebrochen. </translation>
     </message>
     <message>
         <source>, not converted: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, nicht konvertiert: %1</translation>
     </message>
     <message>
         <source>  converted      %1 -&gt; %2</source>
-        <translation type="unfinished"></translation>
+        <translation>  konvertiert        %1 -&gt; %2</translation>
     </message>
     <message>
         <source>  refused        %1</source>
-        <translation type="unfinished"></translation>
+        <translation>  abgelehnt          %1</translation>
     </message>
     <message>
         <source>  failed         %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>  fehlgeschlagen     %1 (%2)</translation>
     </message>
     <message>
         <source>  failed         %1 -&gt; %2 (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>  fehlgeschlagen     %1 -&gt; %2 (%3)</translation>
     </message>
     <message>
         <source>  interrupted    %1</source>
-        <translation type="unfinished"></translation>
+        <translation>  abgebrochen        %1</translation>
     </message>
     <message>
         <source>  not converted  %1</source>
-        <translation type="unfinished"></translation>
+        <translation>  nicht konvertiert  %1</translation>
     </message>
     <message>
         <source>interrupted</source>
-        <translation type="unfinished"></translation>
+        <translation>abgebrochen</translation>
     </message>
     <message>
         <source> %1 [%2%3] %4x realtime</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 [%2%3] %4x Echtzeit</translation>
     </message>
     <message>
         <source>--%1: &quot;%2&quot; is not a time HH:MM:SS (hours 00 to 23, minutes and seconds 00 to 59)</source>
-        <translation type="unfinished"></translation>
+        <translation>--%1: &quot;%2&quot; ist keine Zeit HH:MM:SS (Stunden 00 bis 23, Minuten und Sekunden 00 bis 59)</translation>
     </message>
     <message>
         <source>--length and --end cannot be given together</source>
-        <translation type="unfinished"></translation>
+        <translation>--length und --end können nicht zusammen angegeben werden</translation>
     </message>
     <message>
         <source>the end of the span (--start plus --length) is not a time of day</source>
-        <translation type="unfinished"></translation>
+        <translation>das Ende des Abschnitts (--start plus --length) ist keine Uhrzeit</translation>
     </message>
     <message>
         <source>--end is earlier than --start</source>
-        <translation type="unfinished"></translation>
+        <translation>--end liegt vor --start</translation>
     </message>
     <message>
         <source>its duration is not known, so it cannot be trimmed</source>
-        <translation type="unfinished"></translation>
+        <translation>ihre Dauer ist unbekannt, daher kann sie nicht geschnitten werden</translation>
     </message>
     <message>
         <source>the span %1 to %2 does not fit its duration %3</source>
-        <translation type="unfinished"></translation>
+        <translation>der Abschnitt %1 bis %2 passt nicht in ihre Dauer %3</translation>
+    </message>
+    <message>
+        <source>Try &apos;kesto-convert --help&apos; for more information.</source>
+        <translation>Mehr dazu mit &apos;kesto-convert --help&apos;.</translation>
+    </message>
+</context>
+<context>
+    <name>kesto-converter</name>
+    <message>
+        <source>Usage: kesto-converter [FILE...]
+Opens the window of KESTO FLV to MP3 Converter and adds each FILE to its job list. When the program
+already runs on this X display, the files go to its window, which comes to the front.
+
+Options:
+  -h, --help     Shows this help and ends.
+  -V, --version  Shows the version and ends.
+</source>
+        <translation>Aufruf: kesto-converter [FILE...]
+Öffnet das Fenster von KESTO FLV to MP3 Converter und fügt jede FILE seiner Auftragsliste hinzu. Läuft das
+Programm auf dieser X-Anzeige bereits, gehen die Dateien an sein Fenster, das nach vorn kommt.
+
+Optionen:
+  -h, --help     Zeigt diese Hilfe und endet.
+  -V, --version  Zeigt die Version und endet.
+</translation>
+    </message>
+    <message>
+        <source>kesto-converter: unknown option &apos;%1&apos;
+</source>
+        <translation>kesto-converter: unbekannte Option &apos;%1&apos;
+</translation>
+    </message>
+    <message>
+        <source>%1 needs an X11 display: its player is embedded through X11. On a Wayland desktop it runs through XWayland; start XWayland or choose an X11 session (%2).</source>
+        <translation>%1 braucht eine X11-Anzeige: Sein Player wird über X11 eingebettet. Auf einem Wayland-Desktop läuft es über XWayland; starten Sie XWayland oder wählen Sie eine X11-Sitzung (%2).</translation>
     </message>
 </context>
 </TS>

@@ -5,62 +5,64 @@
     <name>AboutDialog</name>
     <message>
         <source>About - KESTO  FLV to MP3 Converter</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos - KESTO  FLV to MP3 Converter</translation>
     </message>
     <message>
         <source>KESTO FLV to MP3 Converter Version </source>
-        <translation type="unfinished"></translation>
+        <translation>KESTO FLV to MP3 Converter version </translation>
     </message>
     <message>
         <source>Support:</source>
-        <translation type="unfinished"></translation>
+        <translation>Assistance :</translation>
     </message>
     <message>
         <source>Homepage:</source>
-        <translation type="unfinished"></translation>
+        <translation>Site web :</translation>
     </message>
 </context>
 <context>
     <name>AfterDone</name>
     <message>
         <source>Can&apos;t  Hiberate !</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de passer en veille prolongée !</translation>
     </message>
     <message>
         <source>Can&apos;t  StandBy !</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de passer en veille !</translation>
     </message>
     <message>
         <source>System Message</source>
-        <translation type="unfinished"></translation>
+        <translation>Message du système</translation>
     </message>
     <message>
         <source> is running!<byte value="xd"/>
 <byte value="xd"/>
 </source>
-        <translation type="unfinished"></translation>
+        <translation> est en cours d&apos;exécution !<byte value="xd"/>
+<byte value="xd"/>
+</translation>
     </message>
     <message>
         <source>NO Hiberate or Standby!</source>
-        <translation type="unfinished"></translation>
+        <translation>PAS de veille ni de veille prolongée !</translation>
     </message>
     <message>
         <source>NO Turning off!</source>
-        <translation type="unfinished"></translation>
+        <translation>PAS d&apos;arrêt !</translation>
     </message>
 </context>
 <context>
     <name>BatchDriver</name>
     <message>
         <source>no free output file name</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun nom libre pour le fichier de sortie</translation>
     </message>
 </context>
 <context>
     <name>ConversionController</name>
     <message>
         <source>Stop converting?</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêter la conversion ?</translation>
     </message>
 </context>
 <context>
@@ -69,38 +71,40 @@
         <source>Destination folder is not valid.<byte value="xd"/>
 <byte value="xd"/>
 Please input another folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le dossier de destination n&apos;est pas valide.<byte value="xd"/>
+<byte value="xd"/>
+Veuillez indiquer un autre dossier.</translation>
     </message>
     <message>
         <source>Create a new folder? </source>
-        <translation type="unfinished"></translation>
+        <translation>Créer un nouveau dossier ? </translation>
     </message>
     <message>
         <source>Please select a folder:</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez choisir un dossier :</translation>
     </message>
 </context>
 <context>
     <name>EffectDialog</name>
     <message>
         <source>Effect</source>
-        <translation type="unfinished"></translation>
+        <translation>Effet</translation>
     </message>
     <message>
         <source>Volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Volume</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -110,512 +114,517 @@ Please input another folder.</source>
 <byte value="xd"/>
 Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/>
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier d&apos;aide n&apos;a pas pu être ouvert : aucun programme pour les pages web (fichiers HTML) n&apos;est configuré sur ce bureau.<byte value="xd"/>
+<byte value="xd"/>
+Ouvrez-le dans un navigateur web, par exemple avec Fichier &gt; Ouvrir un fichier :<byte value="xd"/>
+%1</translation>
     </message>
     <message>
         <source> Help file is constructing !</source>
-        <translation type="unfinished"></translation>
+        <translation> Le fichier d&apos;aide est en préparation !</translation>
     </message>
 </context>
 <context>
     <name>JobList</name>
     <message>
         <source>Source</source>
-        <translation type="unfinished"></translation>
+        <translation>Source</translation>
     </message>
     <message>
         <source>File Size</source>
-        <translation type="unfinished"></translation>
+        <translation>Taille</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée</translation>
     </message>
     <message>
         <source>Destination</source>
-        <translation type="unfinished"></translation>
+        <translation>Destination</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>État</translation>
     </message>
     <message>
         <source>%1 is being converted, so it keeps its settings and its output file as they are. Change them when its conversion is over.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est en cours de conversion : ses réglages et son fichier de sortie restent tels quels. Modifiez-les une fois la conversion terminée.</translation>
     </message>
     <message>
         <source>ready</source>
-        <translation type="unfinished"></translation>
+        <translation>prêt</translation>
     </message>
 </context>
 <context>
     <name>JobListController</name>
     <message>
         <source>Probing  %1 ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Analyse de  %1 ...</translation>
     </message>
     <message>
         <source>Flash Video Format(*.flv) (*.flv)</source>
-        <translation type="unfinished"></translation>
+        <translation>Format vidéo Flash(*.flv) (*.flv)</translation>
     </message>
     <message>
         <source>Supported Files(*.*) (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichiers pris en charge(*.*) (*)</translation>
     </message>
 </context>
 <context>
     <name>LibraryFile</name>
     <message>
         <source>negative length at byte %1</source>
-        <translation type="unfinished"></translation>
+        <translation>longueur négative à l&apos;octet %1</translation>
     </message>
     <message>
         <source>nested list at byte %1</source>
-        <translation type="unfinished"></translation>
+        <translation>liste imbriquée à l&apos;octet %1</translation>
     </message>
     <message>
         <source>unknown value type at byte %1</source>
-        <translation type="unfinished"></translation>
+        <translation>type de valeur inconnu à l&apos;octet %1</translation>
     </message>
     <message>
         <source>file ends inside a record at byte %1</source>
-        <translation type="unfinished"></translation>
+        <translation>le fichier se termine au milieu d&apos;un enregistrement à l&apos;octet %1</translation>
     </message>
     <message>
         <source>record %1 has no component stream signature</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;enregistrement %1 n&apos;a pas de signature de flux de composant</translation>
     </message>
     <message>
         <source>record %1 is not a combo box</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;enregistrement %1 n&apos;est pas une liste déroulante</translation>
     </message>
     <message>
         <source>record %1 is &quot;%2&quot;, not %3</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;enregistrement %1 est &quot;%2&quot;, et non %3</translation>
     </message>
     <message>
         <source>property %1 of record %2 has the wrong type at byte %3</source>
-        <translation type="unfinished"></translation>
+        <translation>la propriété %1 de l&apos;enregistrement %2 a un type incorrect à l&apos;octet %3</translation>
     </message>
     <message>
         <source>record %1 has child components</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;enregistrement %1 a des composants enfants</translation>
     </message>
     <message>
         <source>record %1 chooses entry %2 of %3</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;enregistrement %1 choisit l&apos;entrée %2 sur %3</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a file</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; n&apos;est pas un fichier</translation>
     </message>
     <message>
         <source>&quot;%1&quot; cannot be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; ne peut pas être lu : %2</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is too large for a library file</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; est trop volumineux pour un fichier de bibliothèque</translation>
     </message>
 </context>
 <context>
     <name>LogWindow</name>
     <message>
         <source>LOG</source>
-        <translation type="unfinished"></translation>
+        <translation>JOURNAL</translation>
     </message>
     <message>
         <source>You are welcome!</source>
-        <translation type="unfinished"></translation>
+        <translation>Bienvenue !</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>add  movies</source>
-        <translation type="unfinished"></translation>
+        <translation>ajouter  des vidéos</translation>
     </message>
     <message>
         <source>select  start time  and end  time</source>
-        <translation type="unfinished"></translation>
+        <translation>choisir  le début  et la fin</translation>
     </message>
     <message>
         <source>what can I help you?</source>
-        <translation type="unfinished"></translation>
+        <translation>Comment puis-je vous aider ?</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Ajouter</translation>
     </message>
     <message>
         <source>Trim</source>
-        <translation type="unfinished"></translation>
+        <translation>Découper</translation>
     </message>
     <message>
         <source>Effect</source>
-        <translation type="unfinished"></translation>
+        <translation>Effet</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Aide</translation>
     </message>
     <message>
         <source>  Move Up</source>
-        <translation type="unfinished"></translation>
+        <translation>  Monter</translation>
     </message>
     <message>
         <source>    MoveDown</source>
-        <translation type="unfinished"></translation>
+        <translation>    Descendre</translation>
     </message>
     <message>
         <source>     Remove</source>
-        <translation type="unfinished"></translation>
+        <translation>     Retirer</translation>
     </message>
     <message>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Vider</translation>
     </message>
     <message>
         <source>Preview the source file</source>
-        <translation type="unfinished"></translation>
+        <translation>Aperçu du fichier source</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Lire</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished"></translation>
+        <translation>Pause</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêter</translation>
     </message>
     <message>
         <source>Profile:</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil :</translation>
     </message>
     <message>
         <source>Audio Quality:</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualité audio :</translation>
     </message>
     <message>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>Haute</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normale</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>Basse</translation>
     </message>
     <message>
         <source>Advanced Profile Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Réglages avancés du profil</translation>
     </message>
     <message>
         <source>Destination:</source>
-        <translation type="unfinished"></translation>
+        <translation>Destination :</translation>
     </message>
     <message>
         <source>Browse</source>
-        <translation type="unfinished"></translation>
+        <translation>Parcourir</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir</translation>
     </message>
     <message>
         <source>After  Done :</source>
-        <translation type="unfinished"></translation>
+        <translation>Ensuite :</translation>
     </message>
     <message>
         <source>No Action</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune action</translation>
     </message>
     <message>
         <source>Browse Output</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir le dossier</translation>
     </message>
     <message>
         <source>Turn Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Éteindre</translation>
     </message>
     <message>
         <source>Hibernate</source>
-        <translation type="unfinished"></translation>
+        <translation>Veille prolongée</translation>
     </message>
     <message>
         <source>Stand By</source>
-        <translation type="unfinished"></translation>
+        <translation>Mise en veille</translation>
     </message>
     <message>
         <source>Please   add   file(s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez   ajouter   des fichiers</translation>
     </message>
     <message>
         <source>View Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher le journal</translation>
     </message>
     <message>
         <source>The current conversion will fail if you exit KESTO FLV to MP3 Converter now.<byte value="xd"/>
 <byte value="xd"/>
 Do you want to continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>La conversion en cours échouera si vous quittez KESTO FLV to MP3 Converter maintenant.<byte value="xd"/>
+<byte value="xd"/>
+Voulez-vous continuer ?</translation>
     </message>
 </context>
 <context>
     <name>OutputNameEditor</name>
     <message>
         <source>File exists,rewrite?</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier existe déjà. Le remplacer ?</translation>
     </message>
     <message>
         <source>The output file name does not fit in the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom du fichier de sortie ne tient pas dans le dossier de destination.</translation>
     </message>
     <message>
         <source>The file is being converted; its output name can be changed when the conversion is over.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier est en cours de conversion ; son nom de sortie pourra être modifié une fois la conversion terminée.</translation>
     </message>
 </context>
 <context>
     <name>OutputNameRules</name>
     <message>
         <source>An output file name %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un nom de fichier de sortie %1.</translation>
     </message>
     <message>
         <source>%1 is the source file of the job in row %2, and a source is never overwritten. Choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est le fichier source de la tâche de la ligne %2, et une source n&apos;est jamais écrasée. Choisissez un autre nom.</translation>
     </message>
     <message>
         <source>%1 is already the output file of the job in row %2 (%3). Choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est déjà le fichier de sortie de la tâche de la ligne %2 (%3). Choisissez un autre nom.</translation>
     </message>
 </context>
 <context>
     <name>OutputPaths</name>
     <message>
         <source>can&apos;t contain &quot;/&quot; or a control character, or be &quot;.&quot; or &quot;..&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>ne peut contenir ni &quot;/&quot; ni caractère de contrôle, ni être &quot;.&quot; ou &quot;..&quot;</translation>
     </message>
 </context>
 <context>
     <name>PreviewController</name>
     <message>
         <source>First select a file in the filelist!</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisissez d&apos;abord un fichier dans la liste !</translation>
     </message>
     <message>
         <source>The trim dialog works within one day (up to 23:59:59); this file lasts %1. It is converted whole.</source>
-        <translation type="unfinished"></translation>
+        <translation>La fenêtre Découper travaille sur une journée (jusqu&apos;à 23:59:59) ; ce fichier dure %1. Il est converti en entier.</translation>
     </message>
 </context>
 <context>
     <name>ProfileSelection</name>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; n&apos;est pas un nombre entier valide</translation>
     </message>
 </context>
 <context>
     <name>ProfileStore</name>
     <message>
         <source>A profile name %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un nom de profil %1.</translation>
     </message>
     <message>
         <source>A profile name can have at most %1 characters, please use a shorter name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un nom de profil peut avoir au plus %1 caractères, veuillez choisir un nom plus court.</translation>
     </message>
     <message>
         <source>The name &quot;%1&quot; belongs to another file of the profile folder, please use another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le nom &quot;%1&quot; appartient à un autre fichier du dossier des profils, veuillez choisir un autre nom.</translation>
     </message>
     <message>
         <source>A profile needs a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un profil doit avoir un nom.</translation>
     </message>
     <message>
         <source>The profile could not be saved: &quot;%1&quot; cannot be written (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Le profil n&apos;a pas pu être enregistré : &quot;%1&quot; ne peut pas être écrit (%2).</translation>
     </message>
     <message>
         <source>The profile could not be saved: &quot;%1&quot; cannot be written.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le profil n&apos;a pas pu être enregistré : &quot;%1&quot; ne peut pas être écrit.</translation>
     </message>
 </context>
 <context>
     <name>SaveAsDialog</name>
     <message>
         <source>Save AS</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer sous</translation>
     </message>
     <message>
         <source>Please name this new profile:</source>
-        <translation type="unfinished"></translation>
+        <translation>Veuillez nommer ce nouveau profil :</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
     <name>SettingsDialog</name>
     <message>
         <source>First select a file(s)!</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisissez d&apos;abord un ou plusieurs fichiers !</translation>
     </message>
     <message>
         <source>Can&apos;t found  library file for selected profile!</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de bibliothèque du profil choisi est introuvable !</translation>
     </message>
     <message>
         <source>Advanced Profile Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Réglages avancés du profil</translation>
     </message>
     <message>
         <source>Profile:</source>
-        <translation type="unfinished"></translation>
+        <translation>Profil :</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer sous</translation>
     </message>
     <message>
         <source> Audio </source>
-        <translation type="unfinished"></translation>
+        <translation> Audio </translation>
     </message>
     <message>
         <source>Sample Rate:</source>
-        <translation type="unfinished"></translation>
+        <translation>Fréquence :</translation>
     </message>
     <message>
         <source> Encoder: </source>
-        <translation type="unfinished"></translation>
+        <translation> Encodeur : </translation>
     </message>
     <message>
         <source>Channel:</source>
-        <translation type="unfinished"></translation>
+        <translation>Canaux :</translation>
     </message>
     <message>
         <source>BitRate :</source>
-        <translation type="unfinished"></translation>
+        <translation>Débit :</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Par défaut</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <source>Cannot found  library file for selected profile!</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de bibliothèque du profil choisi est introuvable !</translation>
     </message>
     <message>
         <source>Default profile can&apos;t be overwritten, please use another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le profil par défaut ne peut pas être remplacé, veuillez choisir un autre nom.</translation>
     </message>
     <message>
         <source>Would you like to replace the existing profile  %1 ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous remplacer le profil existant  %1 ?</translation>
     </message>
 </context>
 <context>
     <name>SourceProber</name>
     <message>
         <source>The converter cannot be started: %1. %2 was not added.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le convertisseur ne peut pas être lancé : %1. %2 n&apos;a pas été ajouté.</translation>
     </message>
     <message>
         <source>Video or audio file: &quot;%1&quot;  is not valid and fails to load. </source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier vidéo ou audio : &quot;%1&quot;  n&apos;est pas valide et ne peut pas être chargé. </translation>
     </message>
     <message>
         <source>Video or audio file: &quot;%1&quot;  can&apos;t be added: no output file name for it fits in the destination folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier vidéo ou audio : &quot;%1&quot;  ne peut pas être ajouté : aucun nom de fichier de sortie ne tient dans le dossier de destination.</translation>
     </message>
 </context>
 <context>
     <name>TimeText</name>
     <message>
         <source>&apos;%1&apos; is not a valid time</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; n&apos;est pas une heure valide</translation>
     </message>
 </context>
 <context>
     <name>ToolChannel</name>
     <message>
         <source>the tool&apos;s pipe could not be created</source>
-        <translation type="unfinished"></translation>
+        <translation>le tube de l&apos;outil n&apos;a pas pu être créé</translation>
     </message>
     <message>
         <source>%1 in %2 is not an executable file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 dans %2 n&apos;est pas un fichier exécutable</translation>
     </message>
     <message>
         <source>%1 is missing from %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est absent de %2</translation>
     </message>
     <message>
         <source>%1 cannot be run (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ne peut pas être exécuté (%2)</translation>
     </message>
 </context>
 <context>
     <name>TrimDialog</name>
     <message>
         <source>Trim</source>
-        <translation type="unfinished"></translation>
+        <translation>Découper</translation>
     </message>
     <message>
         <source>Set Start Point</source>
-        <translation type="unfinished"></translation>
+        <translation>Définir le début</translation>
     </message>
     <message>
         <source>Set End Poiont</source>
-        <translation type="unfinished"></translation>
+        <translation>Définir la fin</translation>
     </message>
     <message>
         <source>Set Start Time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure de début :</translation>
     </message>
     <message>
         <source>Set End Time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Heure de fin :</translation>
     </message>
     <message>
         <source>Selected Length:</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée choisie :</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>Réinitialiser</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -624,38 +633,40 @@ Do you want to continue?</source>
         <source>User path is not valid!<byte value="xd"/>
 <byte value="xd"/>
 Program terminate!</source>
-        <translation type="unfinished"></translation>
+        <translation>Le chemin de l&apos;utilisateur n&apos;est pas valide !<byte value="xd"/>
+<byte value="xd"/>
+Fin du programme !</translation>
     </message>
     <message>
         <source>Can&apos;t create directory  \%1 !</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer le dossier  \%1 !</translation>
     </message>
     <message>
         <source>Can&apos;t create directory \My Documents !</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer le dossier \My Documents !</translation>
     </message>
     <message>
         <source>Can&apos;t create directory \KESTO !</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer le dossier \KESTO !</translation>
     </message>
     <message>
         <source>Can&apos;t create directory \PROG-NAME !</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer le dossier \PROG-NAME !</translation>
     </message>
     <message>
         <source>Can&apos;t create directory \profile !</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de créer le dossier \profile !</translation>
     </message>
 </context>
 <context>
     <name>X11Display</name>
     <message>
         <source>DISPLAY is not set</source>
-        <translation type="unfinished"></translation>
+        <translation>DISPLAY n&apos;est pas défini</translation>
     </message>
     <message>
         <source>the display %1 cannot be opened</source>
-        <translation type="unfinished"></translation>
+        <translation>l&apos;affichage %1 ne peut pas être ouvert</translation>
     </message>
 </context>
 <context>
@@ -663,206 +674,245 @@ Program terminate!</source>
     <message>
         <source>Extracts the audio of video and audio files into audio files, one file after the other, with the
 profiles, quality levels and destination rules of the desktop program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Extrait le son de fichiers vidéo et audio dans des fichiers audio, un fichier après l&apos;autre, avec les
+profils, les niveaux de qualité et les règles de destination du programme de bureau.</translation>
     </message>
     <message>
         <source>Shows this help and ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Affiche cette aide et termine.</translation>
     </message>
     <message>
         <source>Shows the version and ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Affiche la version et termine.</translation>
     </message>
     <message>
         <source>Lists the profiles, one a line, and ends.</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste les profils, un par ligne, et termine.</translation>
     </message>
     <message>
         <source>The profile, as --list-profiles names it (letter case does not matter). Default: the first profile.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le profil, tel que --list-profiles le nomme (sans distinction de casse). Par défaut : le premier profil.</translation>
     </message>
     <message>
         <source>NAME</source>
-        <translation type="unfinished"></translation>
+        <translation>NOM</translation>
     </message>
     <message>
         <source>Audio quality: high, normal or low. Default: normal.</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualité audio : high, normal ou low. Par défaut : normal.</translation>
     </message>
     <message>
         <source>LEVEL</source>
-        <translation type="unfinished"></translation>
+        <translation>NIVEAU</translation>
     </message>
     <message>
         <source>Destination folder; a missing last level is created. Default: ~/KESTO.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dossier de destination ; un dernier niveau manquant est créé. Par défaut : ~/KESTO.</translation>
     </message>
     <message>
         <source>DIR</source>
-        <translation type="unfinished"></translation>
+        <translation>DOSSIER</translation>
     </message>
     <message>
         <source>Converts from this time of the source on.</source>
-        <translation type="unfinished"></translation>
+        <translation>Convertit à partir de ce moment de la source.</translation>
     </message>
     <message>
         <source>Converts this long a span (not with --end).</source>
-        <translation type="unfinished"></translation>
+        <translation>Convertit un passage de cette durée (pas avec --end).</translation>
     </message>
     <message>
         <source>Converts up to this time of the source (not with --length).</source>
-        <translation type="unfinished"></translation>
+        <translation>Convertit jusqu&apos;à ce moment de la source (pas avec --length).</translation>
     </message>
     <message>
         <source>Volume in percent, 0 to 400. Default: 100.</source>
-        <translation type="unfinished"></translation>
+        <translation>Volume en pour cent, de 0 à 400. Par défaut : 100.</translation>
     </message>
     <message>
         <source>PERCENT</source>
-        <translation type="unfinished"></translation>
+        <translation>POURCENT</translation>
     </message>
     <message>
         <source>Output file name for a single FILE; the profile&apos;s extension is put on it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nom du fichier de sortie pour un seul FILE ; l&apos;extension du profil y est ajoutée.</translation>
     </message>
     <message>
         <source>Re-encodes audio that already is what the profile asks for, instead of copying it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Réencode un son qui correspond déjà au profil, au lieu de le copier.</translation>
     </message>
     <message>
         <source>Video or audio files to convert.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichiers vidéo ou audio à convertir.</translation>
     </message>
     <message>
         <source>Usage: kesto-convert [options] FILE...</source>
-        <translation type="unfinished"></translation>
+        <translation>Utilisation : kesto-convert [options] FILE...</translation>
     </message>
     <message>
         <source>
 Exit status: 0 when every file was converted, 1 when a file was refused or failed, 2 for a usage
 error, 130 when interrupted with Ctrl-C.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+Code de sortie : 0 si chaque fichier a été converti, 1 si un fichier a été refusé ou a échoué, 2 pour
+une erreur d&apos;utilisation, 130 en cas d&apos;interruption par Ctrl-C.
+</translation>
     </message>
     <message>
         <source>--%1 is given more than once</source>
-        <translation type="unfinished"></translation>
+        <translation>--%1 est indiqué plus d&apos;une fois</translation>
     </message>
     <message>
         <source>--quality takes high, normal or low, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>--quality prend high, normal ou low, et non &quot;%1&quot;</translation>
     </message>
     <message>
         <source>--dest needs a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--dest demande un dossier</translation>
     </message>
     <message>
         <source>--volume takes a whole number from 0 to 400, not &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>--volume prend un nombre entier de 0 à 400, et non &quot;%1&quot;</translation>
     </message>
     <message>
         <source>no FILE to convert</source>
-        <translation type="unfinished"></translation>
+        <translation>aucun FILE à convertir</translation>
     </message>
     <message>
         <source>--output names the output of a single FILE</source>
-        <translation type="unfinished"></translation>
+        <translation>--output nomme la sortie d&apos;un seul FILE</translation>
     </message>
     <message>
         <source>--output takes a file name without a folder; --dest sets the folder</source>
-        <translation type="unfinished"></translation>
+        <translation>--output prend un nom de fichier sans dossier ; --dest fixe le dossier</translation>
     </message>
     <message>
         <source>there is no profile &quot;%1&quot;; --list-profiles lists them</source>
-        <translation type="unfinished"></translation>
+        <translation>il n&apos;y a pas de profil &quot;%1&quot; ; --list-profiles les liste</translation>
     </message>
     <message>
         <source>the converter could not be started: </source>
-        <translation type="unfinished"></translation>
+        <translation>le convertisseur n&apos;a pas pu être lancé : </translation>
     </message>
     <message>
         <source>&quot;%1&quot;: the output file name does not fit in the destination folder</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; : le nom du fichier de sortie ne tient pas dans le dossier de destination</translation>
     </message>
     <message>
         <source>failed (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>échec (%1)</translation>
     </message>
     <message>
         <source>the converter gave up</source>
-        <translation type="unfinished"></translation>
+        <translation>le convertisseur a abandonné</translation>
     </message>
     <message>
         <source>converted -&gt; </source>
-        <translation type="unfinished"></translation>
+        <translation>converti -&gt; </translation>
     </message>
     <message>
         <source>Converted: %1, refused: %2, failed: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Convertis : %1, refusés : %2, en échec : %3</translation>
     </message>
     <message>
         <source>Interrupted. </source>
-        <translation type="unfinished"></translation>
+        <translation>Interrompu. </translation>
     </message>
     <message>
         <source>, not converted: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>, non convertis : %1</translation>
     </message>
     <message>
         <source>  converted      %1 -&gt; %2</source>
-        <translation type="unfinished"></translation>
+        <translation>  converti      %1 -&gt; %2</translation>
     </message>
     <message>
         <source>  refused        %1</source>
-        <translation type="unfinished"></translation>
+        <translation>  refusé        %1</translation>
     </message>
     <message>
         <source>  failed         %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>  en échec      %1 (%2)</translation>
     </message>
     <message>
         <source>  failed         %1 -&gt; %2 (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>  en échec      %1 -&gt; %2 (%3)</translation>
     </message>
     <message>
         <source>  interrupted    %1</source>
-        <translation type="unfinished"></translation>
+        <translation>  interrompu    %1</translation>
     </message>
     <message>
         <source>  not converted  %1</source>
-        <translation type="unfinished"></translation>
+        <translation>  non converti  %1</translation>
     </message>
     <message>
         <source>interrupted</source>
-        <translation type="unfinished"></translation>
+        <translation>interrompu</translation>
     </message>
     <message>
         <source> %1 [%2%3] %4x realtime</source>
-        <translation type="unfinished"></translation>
+        <translation> %1 [%2%3] %4x temps réel</translation>
     </message>
     <message>
         <source>--%1: &quot;%2&quot; is not a time HH:MM:SS (hours 00 to 23, minutes and seconds 00 to 59)</source>
-        <translation type="unfinished"></translation>
+        <translation>--%1 : &quot;%2&quot; n&apos;est pas une heure HH:MM:SS (heures de 00 à 23, minutes et secondes de 00 à 59)</translation>
     </message>
     <message>
         <source>--length and --end cannot be given together</source>
-        <translation type="unfinished"></translation>
+        <translation>--length et --end ne peuvent pas être indiqués ensemble</translation>
     </message>
     <message>
         <source>the end of the span (--start plus --length) is not a time of day</source>
-        <translation type="unfinished"></translation>
+        <translation>la fin du passage (--start plus --length) n&apos;est pas une heure de la journée</translation>
     </message>
     <message>
         <source>--end is earlier than --start</source>
-        <translation type="unfinished"></translation>
+        <translation>--end est antérieur à --start</translation>
     </message>
     <message>
         <source>its duration is not known, so it cannot be trimmed</source>
-        <translation type="unfinished"></translation>
+        <translation>sa durée est inconnue, il ne peut donc pas être découpé</translation>
     </message>
     <message>
         <source>the span %1 to %2 does not fit its duration %3</source>
-        <translation type="unfinished"></translation>
+        <translation>le passage de %1 à %2 ne tient pas dans sa durée %3</translation>
+    </message>
+    <message>
+        <source>Try &apos;kesto-convert --help&apos; for more information.</source>
+        <translation>Essayez &apos;kesto-convert --help&apos; pour en savoir plus.</translation>
+    </message>
+</context>
+<context>
+    <name>kesto-converter</name>
+    <message>
+        <source>Usage: kesto-converter [FILE...]
+Opens the window of KESTO FLV to MP3 Converter and adds each FILE to its job list. When the program
+already runs on this X display, the files go to its window, which comes to the front.
+
+Options:
+  -h, --help     Shows this help and ends.
+  -V, --version  Shows the version and ends.
+</source>
+        <translation>Utilisation : kesto-converter [FILE...]
+Ouvre la fenêtre de KESTO FLV to MP3 Converter et ajoute chaque FILE à sa liste des tâches. Si le programme
+tourne déjà sur cet affichage X, les fichiers vont à sa fenêtre, qui passe au premier plan.
+
+Options :
+  -h, --help     Affiche cette aide et termine.
+  -V, --version  Affiche la version et termine.
+</translation>
+    </message>
+    <message>
+        <source>kesto-converter: unknown option &apos;%1&apos;
+</source>
+        <translation>kesto-converter : option inconnue &apos;%1&apos;
+</translation>
+    </message>
+    <message>
+        <source>%1 needs an X11 display: its player is embedded through X11. On a Wayland desktop it runs through XWayland; start XWayland or choose an X11 session (%2).</source>
+        <translation>%1 a besoin d&apos;un affichage X11 : son lecteur est intégré par X11. Sur un bureau Wayland, il passe par XWayland ; lancez XWayland ou choisissez une session X11 (%2).</translation>
     </message>
 </context>
 </TS>
