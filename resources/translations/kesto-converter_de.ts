@@ -252,11 +252,11 @@ Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/
     </message>
     <message>
         <source>Add</source>
-        <translation>Hinzufügen</translation>
+        <translation>Laden</translation>
     </message>
     <message>
         <source>Trim</source>
-        <translation>Schneiden</translation>
+        <translation>Schnitt</translation>
     </message>
     <message>
         <source>Effect</source>
@@ -272,7 +272,7 @@ Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/
     </message>
     <message>
         <source>  Move Up</source>
-        <translation>  Nach oben</translation>
+        <translation>Nach oben</translation>
     </message>
     <message>
         <source>    MoveDown</source>
@@ -280,7 +280,7 @@ Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/
     </message>
     <message>
         <source>     Remove</source>
-        <translation>     Entfernen</translation>
+        <translation> Entfernen</translation>
     </message>
     <message>
         <source>Clear</source>
@@ -424,7 +424,7 @@ Möchten Sie fortfahren?</translation>
     </message>
     <message>
         <source>The trim dialog works within one day (up to 23:59:59); this file lasts %1. It is converted whole.</source>
-        <translation>Der Schneiden-Dialog arbeitet innerhalb eines Tages (bis 23:59:59); diese Datei dauert %1. Sie wird vollständig konvertiert.</translation>
+        <translation>Der Schnitt-Dialog arbeitet innerhalb eines Tages (bis 23:59:59); diese Datei dauert %1. Sie wird vollständig konvertiert.</translation>
     </message>
 </context>
 <context>
@@ -592,7 +592,7 @@ Möchten Sie fortfahren?</translation>
     <name>TrimDialog</name>
     <message>
         <source>Trim</source>
-        <translation>Schneiden</translation>
+        <translation>Schnitt</translation>
     </message>
     <message>
         <source>Set Start Point</source>

@@ -256,7 +256,7 @@ Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/
     </message>
     <message>
         <source>Trim</source>
-        <translation>Recortar</translation>
+        <translation>Cortar</translation>
     </message>
     <message>
         <source>Effect</source>
@@ -424,7 +424,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>The trim dialog works within one day (up to 23:59:59); this file lasts %1. It is converted whole.</source>
-        <translation>El diálogo Recortar trabaja dentro de un día (hasta 23:59:59); este archivo dura %1. Se convierte entero.</translation>
+        <translation>El diálogo Cortar trabaja dentro de un día (hasta 23:59:59); este archivo dura %1. Se convierte entero.</translation>
     </message>
 </context>
 <context>
@@ -592,7 +592,7 @@ Do you want to continue?</source>
     <name>TrimDialog</name>
     <message>
         <source>Trim</source>
-        <translation>Recortar</translation>
+        <translation>Cortar</translation>
     </message>
     <message>
         <source>Set Start Point</source>

@@ -256,7 +256,7 @@ Ouvrez-le dans un navigateur web, par exemple avec Fichier &gt; Ouvrir un fichie
     </message>
     <message>
         <source>Trim</source>
-        <translation>Découper</translation>
+        <translation>Couper</translation>
     </message>
     <message>
         <source>Effect</source>
@@ -424,7 +424,7 @@ Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>The trim dialog works within one day (up to 23:59:59); this file lasts %1. It is converted whole.</source>
-        <translation>La fenêtre Découper travaille sur une journée (jusqu&apos;à 23:59:59) ; ce fichier dure %1. Il est converti en entier.</translation>
+        <translation>La fenêtre Couper travaille sur une journée (jusqu&apos;à 23:59:59) ; ce fichier dure %1. Il est converti en entier.</translation>
     </message>
 </context>
 <context>
@@ -592,7 +592,7 @@ Voulez-vous continuer ?</translation>
     <name>TrimDialog</name>
     <message>
         <source>Trim</source>
-        <translation>Découper</translation>
+        <translation>Couper</translation>
     </message>
     <message>
         <source>Set Start Point</source>
