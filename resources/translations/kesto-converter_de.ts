@@ -500,7 +500,7 @@ Möchten Sie fortfahren?</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation>Speichern unter</translation>
+        <translation>Speichern…</translation>
     </message>
     <message>
         <source> Audio </source>

@@ -264,7 +264,7 @@ Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/
     </message>
     <message>
         <source>About</source>
-        <translation>Acerca de</translation>
+        <translation>Info</translation>
     </message>
     <message>
         <source>Help</source>
@@ -308,7 +308,7 @@ Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/
     </message>
     <message>
         <source>Audio Quality:</source>
-        <translation>Calidad de audio:</translation>
+        <translation>Calidad:</translation>
     </message>
     <message>
         <source>High</source>
@@ -332,7 +332,7 @@ Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/
     </message>
     <message>
         <source>Browse</source>
-        <translation>Examinar</translation>
+        <translation>Elegir</translation>
     </message>
     <message>
         <source>Open</source>
@@ -500,7 +500,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Save as</source>
-        <translation>Guardar como</translation>
+        <translation>Nuevo…</translation>
     </message>
     <message>
         <source> Audio </source>

@@ -264,7 +264,7 @@ Ouvrez-le dans un navigateur web, par exemple avec Fichier &gt; Ouvrir un fichie
     </message>
     <message>
         <source>About</source>
-        <translation>À propos</translation>
+        <translation>Infos</translation>
     </message>
     <message>
         <source>Help</source>
@@ -500,7 +500,7 @@ Voulez-vous continuer ?</translation>
     </message>
     <message>
         <source>Save as</source>
-        <translation>Enregistrer sous</translation>
+        <translation>Nouveau…</translation>
     </message>
     <message>
         <source> Audio </source>

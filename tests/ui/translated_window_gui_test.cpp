@@ -3,8 +3,11 @@
 // catalogue, the core's as well, and Qt's own (the standard buttons) from Qt's.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/picture_button.h"
 #include "app/translations.h"
 #include "joblist/job_list.h"
+#include "profiles/save_as_dialog.h"
+#include "profiles/settings_dialog.h"
 #include "support/event_wait.h"
 #include "support/screenshot.h"
 #include "support/temporary_home.h"
@@ -29,6 +32,7 @@ private Q_SLOTS:
     void initTestCase();
     void windowTextsAreGerman();
     void questionsAreGermanWithQtsButtons();
+    void settingsAndSaveAsDialogsAreGerman();
 
 private:
     QTemporaryDir m_media;
@@ -112,6 +116,45 @@ void TranslatedWindowTest::questionsAreGermanWithQtsButtons()
     QCOMPARE(seen.size(), 3);
     QCOMPARE(seen.first(), QStringLiteral("Einen neuen Ordner anlegen? "));
     QVERIFY2(seen.contains(QStringLiteral("&Ja")) && seen.contains(QStringLiteral("&Nein")), qPrintable(seen.join(u'|')));
+}
+
+void TranslatedWindowTest::settingsAndSaveAsDialogsAreGerman()
+{
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    kesto::ui::saveAsDialogOf(window.get());
+    QVERIFY(kesto::test::addFilesAndWait(*window, {m_media.filePath(QStringLiteral("Konzert.flv"))}));
+    window->jobList().select(0);
+    const auto textOf = [](QWidget* dialog, const char* name) {
+        QWidget* control = dialog->findChild<QWidget*>(QLatin1String(name));
+        if (auto* label = qobject_cast<QLabel*>(control))
+            return label->text();
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        return button != nullptr ? button->text() : QString();
+    };
+    QStringList settings;
+    QStringList saveAs;
+    kesto::test::onNextDialog<kesto::ui::SettingsDialog>([&](kesto::ui::SettingsDialog* dialog) {
+        settings << dialog->windowTitle() << textOf(dialog, "Label1") << textOf(dialog, "Label2")
+                 << textOf(dialog, "saveasBtn") << textOf(dialog, "defaultBtn") << textOf(dialog, "BitBtn3");
+        kesto::test::saveScreenshot(dialog, QStringLiteral("settings-dialog-de"));
+        kesto::test::onNextDialog<kesto::ui::SaveAsDialog>([&](kesto::ui::SaveAsDialog* box) {
+            saveAs << box->windowTitle();
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                saveAs << label->text();
+            kesto::test::saveScreenshot(box, QStringLiteral("save-as-dialog-de"));
+            box->reject();
+        });
+        dialog->findChild<QPushButton*>(QStringLiteral("saveasBtn"))->click();
+        dialog->reject();
+    });
+    QTest::mouseClick(window->controls().settingBtn, Qt::LeftButton);
+    QCOMPARE(settings, (QStringList{QStringLiteral("Erweiterte Profileinstellungen"), QStringLiteral("Profil:"),
+                                    QStringLiteral("Abtastrate:"), QStringLiteral("Speichern…"),
+                                    QStringLiteral("Standard"), QStringLiteral("Abbrechen")}));
+    QVERIFY(!saveAs.isEmpty());
+    QCOMPARE(saveAs.first(), QStringLiteral("Speichern unter"));
+    QVERIFY2(saveAs.contains(QStringLiteral("Bitte benennen Sie das neue Profil:")), qPrintable(saveAs.join(u'|')));
 }
 
 int main(int argc, char* argv[])
