@@ -4,6 +4,9 @@
 #include "audio_writer.h"
 #include "console.h"
 #include "frame_queue.h"
+#include "loudness_gain.h"
+#include "loudness_meter.h"
+#include "loudness_trial.h"
 #include "options.h"
 #include "output_file.h"
 #include "parallel_mp3_encoder.h"
@@ -44,6 +47,14 @@ private:
     Status checkSpanComplete();
     Status finishOutput();
 
+    // Loudness (converter_loudness.cpp): -measure, the first pass of -loudness and the check of its output.
+    Status printMeasurement();
+    Status prepareLoudness();
+    Status checkOutputLoudness();
+    // Decodes the span into `meter` (and the excerpt into `trial`, if any), converted as `format`'s
+    // encoder takes it; `share` of the progress bar follows it. Runs on a Converter of its own.
+    Status measureSpan(const Options& format, LoudnessMeter& meter, double share, LoudnessTrial* trial = nullptr);
+
     const Options& m_options;
     AVIOInterruptCB m_interrupt;
     Console& m_console;
@@ -54,6 +65,10 @@ private:
     OutputFile m_file;
     int64_t m_sourceDuration = 0;  // microseconds; 0 when the source does not tell
     std::unique_ptr<ParallelMp3Encoder> m_parallel;  // MP3 on several encoders at once
+    std::unique_ptr<LoudnessGain> m_gain;             // -loudness: applied to the converted frames
+    LoudnessFigures m_sourceLoudness;
+    double m_gainDb = 0;
+    double m_encoderShift = 0;  // what the encoder changes the loudness by, from the trial encode
 };
 
 }  // namespace kesto::decoder

@@ -55,6 +55,9 @@ std::optional<std::string> StreamCopier::refusal() const
     if (m_options.volume != 100) {
         return "the volume is to change";
     }
+    if (m_options.loudness) {
+        return "the loudness is to be normalised";
+    }
     const AVCodecParameters* source = m_reader.audioStream()->codecpar;
     if (source->codec_id != AV_CODEC_ID_MP3 && source->codec_id != AV_CODEC_ID_AAC) {
         return "only MP3 and AAC are copied";
