@@ -103,6 +103,13 @@ double LoudnessGain::limiterGain(int64_t sample)
 {
     const int64_t block = sample / LoudnessMeter::kPeakBlock;
     const double ahead = std::min(blockLimit(block), blockLimit((sample + m_attack) / LoudnessMeter::kPeakBlock));
+    if (sample == 0) {
+        // Nothing comes before the first sample to ramp down over: the limiter starts where it must be.
+        m_held = ahead;
+        std::fill(m_window.begin(), m_window.end(), ahead);
+        m_windowSum = ahead * static_cast<double>(m_window.size());
+        m_windowBelow = ahead < 1.0 ? m_attack : 0;
+    }
     double released = 1.0 - (1.0 - m_held) * m_release;
     if (released > 1.0 - kIdle) {
         released = 1.0;
