@@ -114,13 +114,13 @@ protected:
     {
         s_media = new MediaFolder;
         // Speech-like: syllables with pauses, phrases of changing level, and a click every two seconds
-        // above full scale once the gain is applied. Music-like: a slow swell of a chord over drum hits.
+        // above full scale once the gain is applied. Music-like: a slow swell of a chord and drum hits.
         const std::string speech =
             "(0.05+0.6*gt(sin(2*PI*0.07*t)\\,0.3)+0.15*gt(sin(2*PI*0.031*t+1)\\,0))*pow(abs(sin(2*PI*3.7*t))\\,3)"
             "*(sin(2*PI*140*t)+0.5*sin(2*PI*280*t)+0.3*sin(2*PI*1200*t))+0.9*gt(sin(2*PI*0.5*t)\\,0.9995)";
         const std::string music =
             "(0.1+0.9*pow(0.5+0.5*sin(2*PI*t/40)\\,2))*(0.3*sin(2*PI*220*t)+0.25*sin(2*PI*277*t)+0.2*sin(2*PI*330*t)"
-            "+0.1*sin(2*PI*1760*t)+0.05*sin(2*PI*5000*t))+0.8*exp(-30*mod(t\\,0.5))*sin(2*PI*60*t)";
+            "+0.1*sin(2*PI*1760*t)+0.05*sin(2*PI*5000*t)+1.2*exp(-30*mod(t\\,0.5))*sin(2*PI*60*t))";
         const auto make = [](const std::string& expression, const std::string& name) {
             const ToolRun run = makeMedia({"-f", "lavfi", "-i",
                                            "aevalsrc=" + expression + "|" + expression + ":s=44100:d=60", "-c:a",

@@ -15,6 +15,7 @@
 #include "span_cutter.h"
 #include "stream_copier.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,8 +53,17 @@ private:
     Status prepareLoudness();
     Status checkOutputLoudness();
     // Decodes the span into `meter` (and the excerpt into `trial`, if any), converted as `format`'s
-    // encoder takes it; `share` of the progress bar follows it. Runs on a Converter of its own.
-    Status measureSpan(const Options& format, LoudnessMeter& meter, double share, LoudnessTrial* trial = nullptr);
+    // encoder takes it, counting the samples in `progress`. Runs on a Converter of its own.
+    Status measureSpan(const Options& format, LoudnessMeter& meter, std::atomic<int64_t>* progress = nullptr,
+                       LoudnessTrial* trial = nullptr);
+    struct Measured {
+        LoudnessFigures figures;
+        std::vector<float> blockPeaks;
+    };
+    // The span of `options` (`spanSamples` long at `rate`, when known) measured as measureSpan() does,
+    // in stretches on every processor at once; `share` of the progress bar follows it.
+    Status measureInParts(const Options& options, const Options& format, std::optional<int64_t> spanSamples,
+                          int rate, double share, Measured& measured, LoudnessTrial* trial);
 
     const Options& m_options;
     AVIOInterruptCB m_interrupt;

@@ -29,16 +29,23 @@ Sample scaled(Sample value, double factor)
     } else if constexpr (std::is_same_v<Sample, uint8_t>) {
         const long rounded = std::lround((value - 128) * factor);
         return static_cast<uint8_t>(std::clamp(rounded + 128, 0L, 255L));
-    } else {
+    } else if constexpr (std::is_same_v<Sample, int64_t>) {
         const long double product = std::round(static_cast<long double>(value) * factor);
         constexpr auto low = static_cast<long double>(std::numeric_limits<Sample>::min());
         constexpr auto high = static_cast<long double>(std::numeric_limits<Sample>::max());
         return static_cast<Sample>(std::clamp(product, low, high));
+    } else {
+        // 16 and 32 bits fit a double's mantissa with room to spare.
+        const double product = std::nearbyint(static_cast<double>(value) * factor);
+        constexpr auto low = static_cast<double>(std::numeric_limits<Sample>::min());
+        constexpr auto high = static_cast<double>(std::numeric_limits<Sample>::max());
+        return static_cast<Sample>(std::clamp(product, low, high));
     }
 }
 
+// `sampleGains` null: the plain gain on every sample.
 template <typename Sample>
-void scaleFrame(AVFrame* frame, double gain, const std::vector<double>& sampleGains)
+void scaleFrame(AVFrame* frame, double gain, const double* sampleGains)
 {
     const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format)) != 0;
     const int channels = frame->ch_layout.nb_channels;
@@ -47,7 +54,7 @@ void scaleFrame(AVFrame* frame, double gain, const std::vector<double>& sampleGa
     for (int plane = 0; plane < planes; ++plane) {
         uint8_t* data = frame->extended_data[plane];
         for (int index = 0; index < frame->nb_samples; ++index) {
-            const double factor = gain * sampleGains[static_cast<size_t>(index)];
+            const double factor = sampleGains ? gain * sampleGains[index] : gain;
             for (int channel = 0; channel < perSample; ++channel) {
                 uint8_t* at = data + (static_cast<size_t>(index) * static_cast<size_t>(perSample) +
                                       static_cast<size_t>(channel)) * sizeof(Sample);
@@ -69,10 +76,20 @@ LoudnessGain::LoudnessGain(double gainDb, double ceilingDb, std::vector<float> b
     , m_release(std::exp(-1.0 / (kReleaseSeconds * sampleRate)))
 {
     const double ceiling = std::pow(10.0, ceilingDb / 20.0);
-    m_blockLimits.reserve(blockPeaks.size());
+    // A peak on a block's edge may be counted in its neighbour: each block takes the lowest limit of
+    // itself and the blocks beside it.
+    std::vector<double> own;
+    own.reserve(blockPeaks.size());
     for (const float peak : blockPeaks) {
         const double gained = m_gain * static_cast<double>(peak);
-        m_blockLimits.push_back(gained > ceiling ? ceiling / gained : 1.0);
+        own.push_back(gained > ceiling ? ceiling / gained : 1.0);
+    }
+    m_blockLimits.resize(own.size(), 1.0);
+    for (size_t block = 0; block < own.size(); ++block) {
+        const size_t from = block > 0 ? block - 1 : 0;
+        const size_t to = std::min(block + 1, own.size() - 1);
+        m_blockLimits[block] = *std::min_element(own.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 own.begin() + static_cast<std::ptrdiff_t>(to) + 1);
     }
     m_attack = std::min(m_attack, LoudnessMeter::kPeakBlock);
     m_window.assign(static_cast<size_t>(m_attack), 1.0);
@@ -86,13 +103,20 @@ double LoudnessGain::deepestDb() const
 
 double LoudnessGain::blockLimit(int64_t block) const
 {
-    double limit = 1.0;
-    for (int64_t at = std::max<int64_t>(block - 1, 0); at <= block + 1; ++at) {
-        if (at < static_cast<int64_t>(m_blockLimits.size())) {
-            limit = std::min(limit, m_blockLimits[static_cast<size_t>(at)]);
+    return block < static_cast<int64_t>(m_blockLimits.size()) ? m_blockLimits[static_cast<size_t>(block)] : 1.0;
+}
+
+bool LoudnessGain::idleOver(int64_t first, int64_t last) const
+{
+    if (m_held < 1.0 || m_windowBelow > 0) {
+        return false;
+    }
+    for (int64_t block = first / LoudnessMeter::kPeakBlock; block <= last / LoudnessMeter::kPeakBlock; ++block) {
+        if (blockLimit(block) < 1.0) {
+            return false;
         }
     }
-    return limit;
+    return true;
 }
 
 // The look-ahead takes the lower limit of the sample's block and the block m_attack samples on; the
@@ -130,8 +154,10 @@ double LoudnessGain::limiterGain(int64_t sample)
 void LoudnessGain::apply(AVFrame* frame)
 {
     m_sampleGains.resize(static_cast<size_t>(std::max(frame->nb_samples, 0)));
-    // Frames come in order, each continuing where the last one ended.
-    for (int index = 0; index < frame->nb_samples; ++index) {
+    // Frames come in order, each continuing where the last one ended. Away from the peaks the limiter
+    // stays idle, and the frame gets the plain gain without a look at each sample.
+    const bool idle = m_next > 0 && idleOver(m_next, m_next + frame->nb_samples + m_attack);
+    for (int index = 0; !idle && index < frame->nb_samples; ++index) {
         const double gain = limiterGain(m_next + index);
         m_sampleGains[static_cast<size_t>(index)] = gain;
         if (gain < 1.0) {
@@ -140,24 +166,25 @@ void LoudnessGain::apply(AVFrame* frame)
         }
     }
     m_next += frame->nb_samples;
+    const double* gains = idle ? nullptr : m_sampleGains.data();
     switch (av_get_packed_sample_fmt(static_cast<AVSampleFormat>(frame->format))) {
     case AV_SAMPLE_FMT_U8:
-        scaleFrame<uint8_t>(frame, m_gain, m_sampleGains);
+        scaleFrame<uint8_t>(frame, m_gain, gains);
         break;
     case AV_SAMPLE_FMT_S16:
-        scaleFrame<int16_t>(frame, m_gain, m_sampleGains);
+        scaleFrame<int16_t>(frame, m_gain, gains);
         break;
     case AV_SAMPLE_FMT_S32:
-        scaleFrame<int32_t>(frame, m_gain, m_sampleGains);
+        scaleFrame<int32_t>(frame, m_gain, gains);
         break;
     case AV_SAMPLE_FMT_S64:
-        scaleFrame<int64_t>(frame, m_gain, m_sampleGains);
+        scaleFrame<int64_t>(frame, m_gain, gains);
         break;
     case AV_SAMPLE_FMT_FLT:
-        scaleFrame<float>(frame, m_gain, m_sampleGains);
+        scaleFrame<float>(frame, m_gain, gains);
         break;
     case AV_SAMPLE_FMT_DBL:
-        scaleFrame<double>(frame, m_gain, m_sampleGains);
+        scaleFrame<double>(frame, m_gain, gains);
         break;
     default:
         break;

@@ -28,9 +28,10 @@ public:
     double deepestDb() const;
 
 private:
-    // The highest gain (1 at most) that keeps block `block` under the ceiling, the blocks beside it
-    // included: a peak on a block's edge may be counted in its neighbour.
+    // The highest gain (1 at most) that keeps block `block` and the blocks beside it under the ceiling.
     double blockLimit(int64_t block) const;
+    // Whether the limiter is idle and stays so from sample `first` to `last`.
+    bool idleOver(int64_t first, int64_t last) const;
     double limiterGain(int64_t sample);
 
     double m_gain;

@@ -170,6 +170,20 @@ Status LoudnessMeter::feed(const float* interleaved, size_t samples)
     return std::nullopt;
 }
 
+LoudnessFigures LoudnessMeter::combined(const std::vector<LoudnessMeter*>& parts)
+{
+    std::vector<ebur128_state*> states;
+    LoudnessFigures figures;
+    figures.truePeak = -std::numeric_limits<double>::infinity();
+    for (LoudnessMeter* part : parts) {
+        states.push_back(part->m_state);
+        figures.truePeak = std::max(figures.truePeak, part->figures().truePeak);
+    }
+    ebur128_loudness_global_multiple(states.data(), states.size(), &figures.integrated);
+    ebur128_loudness_range_multiple(states.data(), states.size(), &figures.range);
+    return figures;
+}
+
 LoudnessFigures LoudnessMeter::figures() const
 {
     LoudnessFigures figures;

@@ -42,6 +42,8 @@ public:
     // Takes a frame in any sample format of the layout and rate given to open(), in order.
     Status add(const AVFrame* frame);
     LoudnessFigures figures() const;
+    // The figures of consecutive stretches of one span measured apart, as one.
+    static LoudnessFigures combined(const std::vector<LoudnessMeter*>& parts);
     // Linear true peak over all channels of each block, from the first sample added on.
     const std::vector<float>& blockPeaks() const { return m_blockPeaks; }
 

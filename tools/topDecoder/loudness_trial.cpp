@@ -100,7 +100,7 @@ Status drainPair(CodecPair& pair, LoudnessMeter& decoded, AVPacket* packet, AVFr
 
 }  // namespace
 
-LoudnessTrial::LoudnessTrial(std::optional<int64_t> spanSamples, int sampleRate)
+LoudnessTrial::LoudnessTrial(std::optional<int64_t> spanSamples, int sampleRate, int parts)
 {
     const auto seconds = [sampleRate](double value) { return static_cast<int64_t>(value * sampleRate); };
     m_stretch = seconds(kStretchSeconds);
@@ -109,8 +109,9 @@ LoudnessTrial::LoudnessTrial(std::optional<int64_t> spanSamples, int sampleRate)
         m_stride = m_stretch;
         return;
     }
-    const int64_t span = *spanSamples;
-    m_excerpt = std::min(span, std::clamp(span / 10, seconds(kShortestExcerpt), seconds(kLongestExcerpt)));
+    const int64_t span = *spanSamples / parts;
+    m_excerpt = std::min(span, std::clamp(*spanSamples / 10, seconds(kShortestExcerpt), seconds(kLongestExcerpt)) / parts);
+    m_stretch = std::min(m_stretch, std::max<int64_t>(m_excerpt, 1));
     const int64_t stretches = std::max<int64_t>(1, (m_excerpt + m_stretch - 1) / m_stretch);
     m_stride = std::max(m_stretch, span / stretches);
 }
@@ -120,6 +121,12 @@ LoudnessTrial::~LoudnessTrial()
     for (AVFrame* frame : m_frames) {
         av_frame_free(&frame);
     }
+}
+
+void LoudnessTrial::append(LoudnessTrial& next)
+{
+    m_frames.insert(m_frames.end(), next.m_frames.begin(), next.m_frames.end());
+    next.m_frames.clear();
 }
 
 bool LoudnessTrial::wanted(int64_t sample) const

@@ -15,14 +15,17 @@ namespace kesto::decoder {
 // The excerpt is a few stretches spread over the span, a tenth of it (10 to 30 s; all of a short span).
 class LoudnessTrial {
 public:
-    // `spanSamples`: the span's length in samples at `sampleRate`, when it is known.
-    LoudnessTrial(std::optional<int64_t> spanSamples, int sampleRate);
+    // `spanSamples`: the span's length in samples at `sampleRate`, when it is known. Measured in
+    // `parts` stretches apart, each part keeps its share of the excerpt from its own stretch.
+    LoudnessTrial(std::optional<int64_t> spanSamples, int sampleRate, int parts = 1);
     ~LoudnessTrial();
     LoudnessTrial(const LoudnessTrial&) = delete;
     LoudnessTrial& operator=(const LoudnessTrial&) = delete;
 
     // Keeps a copy of the frame if it belongs to the excerpt; frames come in the span's order.
     Status keep(const AVFrame* frame);
+    // Takes over what the trial of the next part kept.
+    void append(LoudnessTrial& next);
 
     // How many dB louder the excerpt measures once encoded like `model` and decoded than before,
     // `gainDb` applied to it; 0 for a lossless encoder or an excerpt without audible sound.
