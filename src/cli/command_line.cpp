@@ -73,8 +73,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption measure(QStringLiteral("measure"),
                                      QStringLiteral("Prints each FILE's integrated loudness, loudness range and true "
                                                     "peak, one line a file, and converts nothing."));
+    const QCommandLineOption replayGain(QStringLiteral("replaygain"),
+                                        QStringLiteral("Audio that is copied gets ReplayGain track gain and peak "
+                                                       "tags (MP3); not with --loudness."));
     parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
-                       loudness, truePeak, measure});
+                       loudness, truePeak, measure, replayGain});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Video or audio files to convert."),
                                  QStringLiteral("FILE..."));
 
@@ -147,6 +150,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!line.loudness)
             return usageError(QStringLiteral("--true-peak needs --loudness"));
     }
+    line.replayGain = parser.isSet(replayGain);
+    if (line.replayGain && line.loudness)
+        return usageError(QStringLiteral("--replaygain and --loudness exclude each other"));
     QString error;
     if (parser.isSet(start) && error.isEmpty())
         error = line.trim.setStart(parser.value(start));

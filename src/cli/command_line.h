@@ -27,6 +27,7 @@ struct CommandLine {
     bool volumeGiven = false;
     std::optional<double> loudness;  // LUFS: normalised instead of the volume
     double truePeak = -1.0;          // dBTP
+    bool replayGain = false;         // copied audio gets ReplayGain tags
     bool reencode = false;  // never copy the audio as it is
     std::optional<QString> outputName;
 };

@@ -174,6 +174,7 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
     }
     if (m_commandLine.reencode)
         record.streamCopy = false;
+    record.replayGain = m_commandLine.replayGain;
     if (m_commandLine.outputName) {
         const QString name = joblist::completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
                                                          record.outputExtension(), destination);

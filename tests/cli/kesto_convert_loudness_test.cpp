@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,24 @@ TEST_F(KestoConvertLoudnessTest, LoudnessFromTheOptionOrTheProfileReachesTheFile
     }
 }
 
+TEST_F(KestoConvertLoudnessTest, ReplayGainTagsACopiedFile)
+{
+    // The tone already is what the default profile asks for: its MP3 frames are copied.
+    const CliResult result = m_box.run({QStringLiteral("--replaygain"), QStringLiteral("--dest"), QStringLiteral("rg"),
+                                        media(QStringLiteral("tone.flv"))});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const std::optional<double> level = measured(media(QStringLiteral("tone.flv")));
+    ASSERT_TRUE(level);
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("format_tags=REPLAYGAIN_TRACK_GAIN"), QStringLiteral("-of"),
+                                            QStringLiteral("default=nw=1:nk=1"), m_box.media(QStringLiteral("rg/tone.mp3"))});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    const QString gain = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(gain.endsWith(QStringLiteral(" dB"))) << gain.toStdString();
+    EXPECT_NEAR(gain.chopped(3).toDouble(), -18.0 - *level, 0.02);
+}
+
 TEST_F(KestoConvertLoudnessTest, MeasurePrintsATableAndConvertsNothing)
 {
     const CliResult result = m_box.run({QStringLiteral("--measure"), media(QStringLiteral("tone.flv")),
@@ -105,6 +124,7 @@ TEST_F(KestoConvertLoudnessTest, OptionsThatDoNotGoTogetherAreRefused)
         "--loudness -16 --true-peak 1 FILE",
         "--true-peak -1 FILE",
         "--loudness -16 --loudness -14 FILE",
+        "--replaygain --loudness -16 FILE",
         "--measure",
     };
     for (const char* text : cases) {

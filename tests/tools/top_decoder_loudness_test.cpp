@@ -341,6 +341,36 @@ TEST_F(TopDecoderLoudness, KeepsTheSpanSampleExact)
     }
 }
 
+// Copied MP3 gets ReplayGain 2.0 tags (reference -18 LUFS, the true peak as a linear value) in ID3v2
+// TXXX frames, which ffprobe reads back; the audio stays the source's.
+TEST_F(TopDecoderLoudness, CopiedMp3GetsReplayGainTags)
+{
+    const std::string source = file("tagged-source.mp3");
+    ASSERT_TRUE(makeMedia({"-i", file("music.wav"), "-t", "20", "-c:a", "libmp3lame", "-b:a", "128k", source})
+                    .exitedWith(0));
+    const ToolRun measured = runDecoder({"-i", source, "-measure"});
+    const auto figures = printedFigures(measured.output);
+    ASSERT_TRUE(figures) << measured.output;
+
+    const std::string output = file("tagged.mp3");
+    const ToolRun run = runDecoder({"-y", "-i", source, "-acodec", "libmp3lame", "-ab", "128k", "-replaygain", output});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    EXPECT_NE(run.output.find("audio copied, not re-encoded"), std::string::npos) << run.output;
+    const ToolRun probe = runTool("/usr/bin/ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of",
+                                                       "default=noprint_wrappers=1", output});
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(probe.output, match,
+                                  std::regex(R"(TAG:REPLAYGAIN_TRACK_GAIN=(-?[0-9]+\.[0-9]{2}) dB)")))
+        << probe.output;
+    EXPECT_NEAR(std::stod(match[1]), -18.0 - figures->integrated, 0.02);
+    ASSERT_TRUE(std::regex_search(probe.output, match, std::regex(R"(TAG:REPLAYGAIN_TRACK_PEAK=([0-9]\.[0-9]{6}))")))
+        << probe.output;
+    EXPECT_NEAR(20 * std::log10(std::stod(match[1])), figures->truePeak, 0.01);
+
+    // With -loudness it cannot go: the audio would change.
+    EXPECT_TRUE(runDecoder({"-y", "-i", source, "-replaygain", "-loudness", "-16", file("both.mp3")}).exitedWith(2));
+}
+
 TEST_F(TopDecoderLoudness, RefusesWhatItCannotDo)
 {
     // Usage errors: nothing is opened.

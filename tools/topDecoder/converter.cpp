@@ -103,6 +103,11 @@ Status Converter::openSource()
 
 Status Converter::copyAudio(StreamCopier& copier)
 {
+    if (m_options.replayGain) {
+        if (auto failure = tagReplayGain(copier)) {
+            return failure;
+        }
+    }
     if (auto failure = copier.copySpan()) {
         return failure;
     }

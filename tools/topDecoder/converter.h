@@ -52,6 +52,8 @@ private:
     Status printMeasurement();
     Status prepareLoudness();
     Status checkOutputLoudness();
+    // -replaygain on copied audio: measures the span and gives the copy the track gain and peak tags.
+    Status tagReplayGain(StreamCopier& copier);
     // Decodes the span into `meter` (and the excerpt into `trial`, if any), converted as `format`'s
     // encoder takes it, counting the samples in `progress`. Runs on a Converter of its own.
     Status measureSpan(const Options& format, LoudnessMeter& meter, std::atomic<int64_t>* progress = nullptr,

@@ -21,6 +21,8 @@ constexpr double kFirstPassShare = 0.2;
 constexpr int64_t kShortestPartSeconds = 20;
 constexpr auto kProgressWait = std::chrono::milliseconds(100);
 
+constexpr double kReplayGainReference = -18.0;  // LUFS
+
 // What the written file may miss the target by, and pass the ceiling by.
 constexpr double kLoudnessTolerance = 0.5;
 constexpr double kPeakTolerance = 0.3;
@@ -222,6 +224,37 @@ Status Converter::prepareLoudness()
         const double seconds = static_cast<double>(*expected) / encoder->sample_rate;
         m_console.setProgressSpan(share * seconds, 1 - share);
     }
+    return std::nullopt;
+}
+
+Status Converter::tagReplayGain(StreamCopier& copier)
+{
+    const int rate = m_reader.decoder()->sample_rate;
+    std::optional<int64_t> span;
+    int64_t length = m_sourceDuration > m_options.start ? m_sourceDuration - m_options.start : 0;
+    if (m_options.length && (length == 0 || *m_options.length < length)) {
+        length = *m_options.length;
+    }
+    if (length > 0 && rate > 0) {
+        span = av_rescale(length, rate, AV_TIME_BASE);
+    }
+    Measured measured;
+    const Options format = meterFormat(m_options, 0, 0);
+    if (auto failure = measureInParts(m_options, format, span, rate > 0 ? rate : 44100, 0, measured, nullptr)) {
+        return failure;
+    }
+    if (!std::isfinite(measured.figures.integrated)) {
+        m_console.printNote("ReplayGain: the span is silent, no tags written");
+        return std::nullopt;
+    }
+    // ReplayGain 2.0: the gain to the -18 LUFS reference, and the true peak as a linear value.
+    char gain[32];
+    char peak[32];
+    std::snprintf(gain, sizeof gain, "%.2f dB", kReplayGainReference - measured.figures.integrated);
+    std::snprintf(peak, sizeof peak, "%.6f", std::pow(10.0, measured.figures.truePeak / 20.0));
+    copier.addTag("REPLAYGAIN_TRACK_GAIN", gain);
+    copier.addTag("REPLAYGAIN_TRACK_PEAK", peak);
+    m_console.printNote("ReplayGain: " + figuresText(measured.figures) + "; track gain " + gain + ", peak " + peak);
     return std::nullopt;
 }
 

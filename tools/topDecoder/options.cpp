@@ -151,6 +151,10 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             options.measure = true;
             continue;
         }
+        if (argument == "-replaygain") {
+            options.replayGain = true;
+            continue;
+        }
         if (!isValueOption(argument)) {
             if (argument.size() > 1 && argument.front() == '-') {
                 return UsageError{"unknown option " + argument};
@@ -167,7 +171,8 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         // A value may be empty; when the caller leaves it out altogether the next option follows at once.
         std::string value;
         if (index + 1 < arguments.size() && !isValueOption(arguments[index + 1]) && arguments[index + 1] != "-y"
-            && arguments[index + 1] != "-reserved" && arguments[index + 1] != "-measure") {
+            && arguments[index + 1] != "-reserved" && arguments[index + 1] != "-measure"
+            && arguments[index + 1] != "-replaygain") {
             value = arguments[++index];
         }
         if (argument == "-i") {
@@ -258,6 +263,9 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
     if (options.loudness && options.volumeGiven) {
         return UsageError{"-vol and -loudness exclude each other"};
     }
+    if (options.loudness && options.replayGain) {
+        return UsageError{"-replaygain and -loudness exclude each other"};
+    }
     return options;
 }
 
@@ -265,7 +273,7 @@ const char* usageText()
 {
     return "Usage: topDecoder kesto-tool [-y] [-reserved] -i SOURCE [-ss START] [-t LENGTH] [-acodec ENCODER]\n"
            "                  [-ac CHANNELS] [-ar RATE] [-ab BITRATE] [-qscale N] [-vol PERCENT] [-copy never]\n"
-           "                  [-threads N] [-loudness LUFS [-truepeak DBTP]] OUTPUT\n"
+           "                  [-threads N] [-loudness LUFS [-truepeak DBTP]] [-replaygain] OUTPUT\n"
            "       topDecoder kesto-tool -i SOURCE [-ss START] [-t LENGTH] -measure\n"
            "  Extracts the first audio stream of SOURCE into OUTPUT; the output's extension names the format.\n"
            "  START and LENGTH: hh:mm:ss or seconds. BITRATE: 128k. PERCENT: 100 leaves the volume as it is.\n"
@@ -275,7 +283,8 @@ const char* usageText()
            "             and a conversion that does not finish removes it.\n"
            "  -threads: MP3 encoders working at once on consecutive pieces (default: one per processor; 1: one).\n"
            "  -loudness: one gain brings the span to LUFS integrated; a limiter keeps the true peak under -truepeak\n"
-           "             (default -1). Not with -vol. -measure prints the span's loudness, range and true peak.\n";
+           "             (default -1). Not with -vol. -measure prints the span's loudness, range and true peak.\n"
+           "  -replaygain: audio that is copied gets ReplayGain track gain and peak tags (MP3) instead.\n";
 }
 
 }  // namespace kesto::decoder

@@ -29,6 +29,7 @@ struct Options {
     std::optional<double> loudness; // -loudness: the integrated loudness to normalise to, LUFS
     double truePeak = -1.0;         // -truepeak: the ceiling of a normalised output, dBTP
     bool measure = false;           // -measure: print the span's loudness figures, write nothing
+    bool replayGain = false;        // -replaygain: copied audio gets ReplayGain track gain and peak tags
 };
 
 struct UsageError {

@@ -178,6 +178,9 @@ Status StreamCopier::openOutput(const CopySelector& selector)
     stream->codecpar->codec_tag = 0;
     stream->time_base = AVRational {1, source->sample_rate};
     m_tags.prepare(m_reader.context(), output);
+    for (const auto& [key, value] : m_extraTags) {
+        av_dict_set(&output->metadata, key.c_str(), value.c_str(), 0);
+    }
     AVDictionary* settings = nullptr;
     av_dict_set(&settings, "protocol_whitelist", "file", 0);
     result = avio_open2(&output->pb, ("file:" + m_file.temporaryPath()).c_str(), AVIO_FLAG_WRITE, nullptr, &settings);

@@ -126,6 +126,8 @@ ToolCommand commandFor(const joblist::JobRecord& record, bool reserved)
         command.add(QStringLiteral("-vol")).add(QString::number(record.volumePercent));
     if (!record.streamCopy)
         command.add(QStringLiteral("-copy")).add(QStringLiteral("never"));
+    if (record.replayGain && !record.loudness)
+        command.add(QStringLiteral("-replaygain"));
     command.addPath(record.outputPath());
     return command;
 }

@@ -33,6 +33,7 @@ public:
     // Normalised to this integrated loudness (LUFS) under the true-peak ceiling, instead of the volume.
     std::optional<double> loudness;
     double truePeak = -1.0;  // dBTP
+    bool replayGain = false;  // copied audio gets ReplayGain tags
 
     const QString& profileName() const { return m_profileName; }
     const QString& outputExtension() const { return m_outputExtension; }
