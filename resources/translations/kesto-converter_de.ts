@@ -106,6 +106,34 @@ Bitte geben Sie einen anderen Ordner ein.</translation>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Podcast -16 LUFS</source>
+        <translation>Podcast -16 LUFS</translation>
+    </message>
+    <message>
+        <source>Streaming -14 LUFS</source>
+        <translation>Streaming -14 LUFS</translation>
+    </message>
+    <message>
+        <source>ReplayGain -18 LUFS</source>
+        <translation>ReplayGain -18 LUFS</translation>
+    </message>
+    <message>
+        <source>Broadcast -23 LUFS (EBU R128)</source>
+        <translation>Rundfunk -23 LUFS (EBU R128)</translation>
+    </message>
+    <message>
+        <source>Loudness</source>
+        <translation>Lautheit</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Eigener Wert</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -882,6 +910,50 @@ Exit-Status: 0, wenn jede Datei konvertiert wurde, 1, wenn eine Datei abgelehnt 
     <message>
         <source>Try &apos;kesto-convert --help&apos; for more information.</source>
         <translation>Mehr dazu mit &apos;kesto-convert --help&apos;.</translation>
+    </message>
+    <message>
+        <source>Normalises each file to this integrated loudness, -70 to -5 LUFS (e.g. -16), with one gain; not with --volume.</source>
+        <translation>Normalisiert jede Datei mit einer Verstärkung auf diese integrierte Lautheit, -70 bis -5 LUFS (z. B. -16); nicht mit --volume.</translation>
+    </message>
+    <message>
+        <source>The true-peak ceiling of --loudness, -20 to 0 dBTP. Default: -1.</source>
+        <translation>Die True-Peak-Obergrenze von --loudness, -20 bis 0 dBTP. Standard: -1.</translation>
+    </message>
+    <message>
+        <source>Prints each FILE&apos;s integrated loudness, loudness range and true peak, one line a file, and converts nothing.</source>
+        <translation>Gibt für jede FILE die integrierte Lautheit, den Lautheitsbereich und den True Peak aus, eine Zeile je Datei, und konvertiert nichts.</translation>
+    </message>
+    <message>
+        <source>Audio that is copied gets ReplayGain track gain and peak tags (MP3); not with --loudness.</source>
+        <translation>Kopierter Ton erhält ReplayGain-Tags für Titelverstärkung und Spitze (MP3); nicht mit --loudness.</translation>
+    </message>
+    <message>
+        <source>--loudness takes a level from -70 to -5 LUFS, not &quot;%1&quot;</source>
+        <translation>--loudness nimmt einen Pegel von -70 bis -5 LUFS, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--volume and --loudness exclude each other</source>
+        <translation>--volume und --loudness schließen einander aus</translation>
+    </message>
+    <message>
+        <source>--true-peak takes a ceiling from -20 to 0 dBTP, not &quot;%1&quot;</source>
+        <translation>--true-peak nimmt eine Obergrenze von -20 bis 0 dBTP, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--true-peak needs --loudness</source>
+        <translation>--true-peak braucht --loudness</translation>
+    </message>
+    <message>
+        <source>--replaygain and --loudness exclude each other</source>
+        <translation>--replaygain und --loudness schließen einander aus</translation>
+    </message>
+    <message>
+        <source>no FILE to measure</source>
+        <translation>keine FILE zum Messen</translation>
+    </message>
+    <message>
+        <source>it could not be measured</source>
+        <translation>sie konnte nicht gemessen werden</translation>
     </message>
 </context>
 <context>

@@ -106,6 +106,34 @@ Introduzca otra carpeta.</translation>
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>Podcast -16 LUFS</source>
+        <translation>Pódcast -16 LUFS</translation>
+    </message>
+    <message>
+        <source>Streaming -14 LUFS</source>
+        <translation>Streaming -14 LUFS</translation>
+    </message>
+    <message>
+        <source>ReplayGain -18 LUFS</source>
+        <translation>ReplayGain -18 LUFS</translation>
+    </message>
+    <message>
+        <source>Broadcast -23 LUFS (EBU R128)</source>
+        <translation>Radiodifusión -23 LUFS (EBU R128)</translation>
+    </message>
+    <message>
+        <source>Loudness</source>
+        <translation>Sonoridad</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Desactivada</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizada</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -882,6 +910,50 @@ un error de uso, 130 si se interrumpe con Ctrl-C.
     <message>
         <source>Try &apos;kesto-convert --help&apos; for more information.</source>
         <translation>Pruebe &apos;kesto-convert --help&apos; para más información.</translation>
+    </message>
+    <message>
+        <source>Normalises each file to this integrated loudness, -70 to -5 LUFS (e.g. -16), with one gain; not with --volume.</source>
+        <translation>Normaliza cada archivo a esta sonoridad integrada, de -70 a -5 LUFS (p. ej. -16), con una sola ganancia; no con --volume.</translation>
+    </message>
+    <message>
+        <source>The true-peak ceiling of --loudness, -20 to 0 dBTP. Default: -1.</source>
+        <translation>El techo de pico real de --loudness, de -20 a 0 dBTP. Por defecto: -1.</translation>
+    </message>
+    <message>
+        <source>Prints each FILE&apos;s integrated loudness, loudness range and true peak, one line a file, and converts nothing.</source>
+        <translation>Muestra de cada FILE la sonoridad integrada, el rango de sonoridad y el pico real, una línea por archivo, y no convierte nada.</translation>
+    </message>
+    <message>
+        <source>Audio that is copied gets ReplayGain track gain and peak tags (MP3); not with --loudness.</source>
+        <translation>El audio copiado recibe etiquetas ReplayGain de ganancia y pico de pista (MP3); no con --loudness.</translation>
+    </message>
+    <message>
+        <source>--loudness takes a level from -70 to -5 LUFS, not &quot;%1&quot;</source>
+        <translation>--loudness admite un nivel de -70 a -5 LUFS, no &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--volume and --loudness exclude each other</source>
+        <translation>--volume y --loudness se excluyen entre sí</translation>
+    </message>
+    <message>
+        <source>--true-peak takes a ceiling from -20 to 0 dBTP, not &quot;%1&quot;</source>
+        <translation>--true-peak admite un techo de -20 a 0 dBTP, no &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--true-peak needs --loudness</source>
+        <translation>--true-peak necesita --loudness</translation>
+    </message>
+    <message>
+        <source>--replaygain and --loudness exclude each other</source>
+        <translation>--replaygain y --loudness se excluyen entre sí</translation>
+    </message>
+    <message>
+        <source>no FILE to measure</source>
+        <translation>ningún FILE que medir</translation>
+    </message>
+    <message>
+        <source>it could not be measured</source>
+        <translation>no se pudo medir</translation>
     </message>
 </context>
 <context>

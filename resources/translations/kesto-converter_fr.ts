@@ -106,6 +106,34 @@ Veuillez indiquer un autre dossier.</translation>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Podcast -16 LUFS</source>
+        <translation>Podcast -16 LUFS</translation>
+    </message>
+    <message>
+        <source>Streaming -14 LUFS</source>
+        <translation>Streaming -14 LUFS</translation>
+    </message>
+    <message>
+        <source>ReplayGain -18 LUFS</source>
+        <translation>ReplayGain -18 LUFS</translation>
+    </message>
+    <message>
+        <source>Broadcast -23 LUFS (EBU R128)</source>
+        <translation>Radiodiffusion -23 LUFS (EBU R128)</translation>
+    </message>
+    <message>
+        <source>Loudness</source>
+        <translation>Sonie</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivée</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personnalisée</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
@@ -882,6 +910,50 @@ une erreur d&apos;utilisation, 130 en cas d&apos;interruption par Ctrl-C.
     <message>
         <source>Try &apos;kesto-convert --help&apos; for more information.</source>
         <translation>Essayez &apos;kesto-convert --help&apos; pour en savoir plus.</translation>
+    </message>
+    <message>
+        <source>Normalises each file to this integrated loudness, -70 to -5 LUFS (e.g. -16), with one gain; not with --volume.</source>
+        <translation>Normalise chaque fichier à cette sonie intégrée, de -70 à -5 LUFS (par exemple -16), avec un seul gain ; pas avec --volume.</translation>
+    </message>
+    <message>
+        <source>The true-peak ceiling of --loudness, -20 to 0 dBTP. Default: -1.</source>
+        <translation>Le plafond de crête vraie de --loudness, de -20 à 0 dBTP. Par défaut : -1.</translation>
+    </message>
+    <message>
+        <source>Prints each FILE&apos;s integrated loudness, loudness range and true peak, one line a file, and converts nothing.</source>
+        <translation>Affiche pour chaque FILE la sonie intégrée, la plage de sonie et la crête vraie, une ligne par fichier, et ne convertit rien.</translation>
+    </message>
+    <message>
+        <source>Audio that is copied gets ReplayGain track gain and peak tags (MP3); not with --loudness.</source>
+        <translation>Le son copié reçoit les étiquettes ReplayGain de gain et de crête de piste (MP3) ; pas avec --loudness.</translation>
+    </message>
+    <message>
+        <source>--loudness takes a level from -70 to -5 LUFS, not &quot;%1&quot;</source>
+        <translation>--loudness prend un niveau de -70 à -5 LUFS, et non &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--volume and --loudness exclude each other</source>
+        <translation>--volume et --loudness s&apos;excluent l&apos;un l&apos;autre</translation>
+    </message>
+    <message>
+        <source>--true-peak takes a ceiling from -20 to 0 dBTP, not &quot;%1&quot;</source>
+        <translation>--true-peak prend un plafond de -20 à 0 dBTP, et non &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--true-peak needs --loudness</source>
+        <translation>--true-peak demande --loudness</translation>
+    </message>
+    <message>
+        <source>--replaygain and --loudness exclude each other</source>
+        <translation>--replaygain et --loudness s&apos;excluent l&apos;un l&apos;autre</translation>
+    </message>
+    <message>
+        <source>no FILE to measure</source>
+        <translation>aucun FILE à mesurer</translation>
+    </message>
+    <message>
+        <source>it could not be measured</source>
+        <translation>il n&apos;a pas pu être mesuré</translation>
     </message>
 </context>
 <context>

@@ -79,7 +79,29 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QCoreApplication::translate("kesto-convert",
                                     "Re-encodes audio that already is what the profile asks for, "
                                     "instead of copying it."));
-    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode});
+    const QCommandLineOption loudness(
+        QStringLiteral("loudness"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Normalises each file to this integrated loudness, -70 to -5 "
+                                    "LUFS (e.g. -16), with one gain; not with --volume."),
+        QStringLiteral("LUFS"));
+    const QCommandLineOption truePeak(
+        QStringLiteral("true-peak"),
+        QCoreApplication::translate("kesto-convert",
+                                    "The true-peak ceiling of --loudness, -20 to 0 dBTP. Default: -1."),
+        QStringLiteral("DBTP"));
+    const QCommandLineOption measure(
+        QStringLiteral("measure"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Prints each FILE's integrated loudness, loudness range and true "
+                                    "peak, one line a file, and converts nothing."));
+    const QCommandLineOption replayGain(
+        QStringLiteral("replaygain"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Audio that is copied gets ReplayGain track gain and peak "
+                                    "tags (MP3); not with --loudness."));
+    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
+                       loudness, truePeak, measure, replayGain});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QCoreApplication::translate("kesto-convert", "Video or audio files to convert."),
                                  QStringLiteral("FILE..."));
@@ -106,7 +128,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     // An option given twice would leave it unclear which one counts.
-    for (const QCommandLineOption* option : {&profile, &quality, &dest, &start, &length, &end, &volume, &output}) {
+    for (const QCommandLineOption* option :
+         {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &loudness, &truePeak}) {
         if (parser.values(*option).size() > 1)
             return usageError(QCoreApplication::translate("kesto-convert", "--%1 is given more than once")
                                   .arg(option->names().constLast()));
@@ -136,7 +159,33 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return usageError(
                 QCoreApplication::translate("kesto-convert", "--volume takes a whole number from 0 to 400, not \"%1\"")
                     .arg(parser.value(volume)));
+        line.volumeGiven = true;
     }
+    if (parser.isSet(loudness)) {
+        bool ok = false;
+        line.loudness = parser.value(loudness).toDouble(&ok);
+        if (!ok || *line.loudness < -70.0 || *line.loudness > -5.0)
+            return usageError(
+                QCoreApplication::translate("kesto-convert", "--loudness takes a level from -70 to -5 LUFS, not \"%1\"")
+                    .arg(parser.value(loudness)));
+        if (line.volumeGiven)
+            return usageError(
+                QCoreApplication::translate("kesto-convert", "--volume and --loudness exclude each other"));
+    }
+    if (parser.isSet(truePeak)) {
+        bool ok = false;
+        line.truePeak = parser.value(truePeak).toDouble(&ok);
+        if (!ok || line.truePeak < -20.0 || line.truePeak > 0.0)
+            return usageError(QCoreApplication::translate("kesto-convert",
+                                                          "--true-peak takes a ceiling from -20 to 0 dBTP, not \"%1\"")
+                                  .arg(parser.value(truePeak)));
+        if (!line.loudness)
+            return usageError(QCoreApplication::translate("kesto-convert", "--true-peak needs --loudness"));
+    }
+    line.replayGain = parser.isSet(replayGain);
+    if (line.replayGain && line.loudness)
+        return usageError(
+            QCoreApplication::translate("kesto-convert", "--replaygain and --loudness exclude each other"));
     QString error;
     if (parser.isSet(start) && error.isEmpty())
         error = line.trim.setStart(parser.value(start));
@@ -155,6 +204,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     line.files = parser.positionalArguments();
+    if (parser.isSet(measure)) {
+        if (line.files.isEmpty())
+            return usageError(QCoreApplication::translate("kesto-convert", "no FILE to measure"));
+        line.action = CommandLine::Action::Measure;
+        return line;
+    }
     if (line.files.isEmpty())
         return usageError(QCoreApplication::translate("kesto-convert", "no FILE to convert"));
     if (parser.isSet(output)) {

@@ -5,6 +5,7 @@
 #include "app/translations.h"
 #include "cli/command_line.h"
 #include "cli/convert_session.h"
+#include "cli/loudness_table.h"
 #include "platform/signal_watcher.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,8 @@ int main(int argc, char* argv[])
                      qUtf8Printable(QCoreApplication::translate("kesto-convert",
                                                                 "Try 'kesto-convert --help' for more information.")));
         return kesto::cli::ConvertSession::kUsageError;
+    case kesto::cli::CommandLine::Action::Measure:
+        return kesto::cli::printLoudnessTable(commandLine, QCoreApplication::applicationDirPath());
     case kesto::cli::CommandLine::Action::Convert:
     case kesto::cli::CommandLine::Action::ListProfiles:
         break;
