@@ -96,7 +96,7 @@ Bitte geben Sie einen anderen Ordner ein.</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation>Zurücksetzen</translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>OK</source>

@@ -96,7 +96,7 @@ Introduzca otra carpeta.</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation>Restablecer</translation>
+        <translation>Reiniciar</translation>
     </message>
     <message>
         <source>OK</source>

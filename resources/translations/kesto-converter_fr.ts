@@ -96,7 +96,7 @@ Veuillez indiquer un autre dossier.</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation>Réinitialiser</translation>
+        <translation>Rétablir</translation>
     </message>
     <message>
         <source>OK</source>

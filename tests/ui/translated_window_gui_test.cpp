@@ -6,6 +6,8 @@
 #include "app/picture_button.h"
 #include "app/translations.h"
 #include "joblist/job_list.h"
+#include "preview/effect_dialog.h"
+#include "preview/preview_controller.h"
 #include "profiles/save_as_dialog.h"
 #include "profiles/settings_dialog.h"
 #include "support/event_wait.h"
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void windowTextsAreGerman();
     void questionsAreGermanWithQtsButtons();
     void settingsAndSaveAsDialogsAreGerman();
+    void effectDialogIsGerman();
 
 private:
     QTemporaryDir m_media;
@@ -155,6 +158,25 @@ void TranslatedWindowTest::settingsAndSaveAsDialogsAreGerman()
     QVERIFY(!saveAs.isEmpty());
     QCOMPARE(saveAs.first(), QStringLiteral("Speichern unter"));
     QVERIFY2(saveAs.contains(QStringLiteral("Bitte benennen Sie das neue Profil:")), qPrintable(saveAs.join(u'|')));
+}
+
+void TranslatedWindowTest::effectDialogIsGerman()
+{
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    QVERIFY(kesto::test::addFilesAndWait(*window, {m_media.filePath(QStringLiteral("Konzert.flv"))}));
+    window->jobList().select(0);
+    QStringList shown;
+    kesto::test::onNextDialog<kesto::ui::EffectDialog>([&shown](kesto::ui::EffectDialog* dialog) {
+        auto* loudness = dialog->findChild<QComboBox*>(QStringLiteral("LoudnessBox"));
+        shown << dialog->windowTitle() << dialog->findChild<QLabel*>(QStringLiteral("LoudnessLabel"))->text()
+              << loudness->itemText(0) << loudness->itemText(loudness->count() - 1);
+        kesto::test::saveScreenshot(dialog, QStringLiteral("effect-dialog-de"));
+        dialog->reject();
+    });
+    window->preview().effectBtnClick();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Effekt"), QStringLiteral("Lautheit"), QStringLiteral("Aus"),
+                                 QStringLiteral("Eigener Wert")}));
 }
 
 int main(int argc, char* argv[])
