@@ -10,6 +10,7 @@ namespace kesto::cli {
 namespace {
 
 constexpr int kMaximumVolume = 400;
+constexpr int kMostAtOnce = 256;
 
 CommandLine usageError(const QString& text)
 {
@@ -63,7 +64,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption reencode(QStringLiteral("reencode"),
                                       QStringLiteral("Re-encodes audio that already is what the profile asks for, "
                                                      "instead of copying it."));
-    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode});
+    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
+                                  QStringLiteral("Converts N files at once, sharing the processors. Default: one per "
+                                                 "processor; 1: one after the other."),
+                                  QStringLiteral("N"));
+    parser.addOptions(
+        {help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode, jobs});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Video or audio files to convert."),
                                  QStringLiteral("FILE..."));
 
@@ -88,7 +94,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     // An option given twice would leave it unclear which one counts.
-    for (const QCommandLineOption* option : {&profile, &quality, &dest, &start, &length, &end, &volume, &output}) {
+    for (const QCommandLineOption* option : {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &jobs}) {
         if (parser.values(*option).size() > 1)
             return usageError(QStringLiteral("--%1 is given more than once").arg(option->names().constLast()));
     }
@@ -115,6 +121,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!ok || line.volumePercent < 0 || line.volumePercent > kMaximumVolume)
             return usageError(
                 QStringLiteral("--volume takes a whole number from 0 to 400, not \"%1\"").arg(parser.value(volume)));
+    }
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        line.simultaneous = parser.value(jobs).toInt(&ok);
+        if (!ok || line.simultaneous < 1 || line.simultaneous > kMostAtOnce)
+            return usageError(
+                QStringLiteral("--jobs takes a whole number from 1 to 256, not \"%1\"").arg(parser.value(jobs)));
     }
     QString error;
     if (parser.isSet(start) && error.isEmpty())

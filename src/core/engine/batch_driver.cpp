@@ -325,6 +325,7 @@ void BatchDriver::follow(Slot& slot, const QString& text)
         return;
     slot.sinceOutput.start();
     m_view.appendToLog(text);
+    Q_EMIT jobOutput(slot.row, text);
     if (slot.phase == Phase::Stopping)
         return;  // what it says as it ends changes nothing: the stop decides the job's status
     if (slot.phase == Phase::Converting) {

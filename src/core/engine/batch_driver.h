@@ -111,6 +111,8 @@ Q_SIGNALS:
     // The converter could not be started: the job has failed and the batch goes on.
     void jobNotStarted(int row, const QString& errorText);
     void jobEnded(int row, bool converted);
+    // What the converter of row printed (as it goes to the view's log).
+    void jobOutput(int row, const QString& text);
     // The batch's figures changed (a tick with progress, a job that started or ended).
     void progressChanged();
     void finished();
