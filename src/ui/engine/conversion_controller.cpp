@@ -55,7 +55,6 @@ ConversionController::ConversionController(MainWindow& window)
     m_simultaneousMenu = options->addMenu(QString::fromLatin1(kSimultaneousTitle));
     m_simultaneousChoices = new QActionGroup(m_simultaneousMenu);
     connect(m_simultaneousMenu, &QMenu::aboutToShow, this, &ConversionController::fillSimultaneousMenu);
-    fillSimultaneousMenu();
     m_optionsButton->setMenu(options);
     m_optionsButton->show();
 }
@@ -75,6 +74,7 @@ void ConversionController::createToolPipes()
     m_driver = std::make_unique<engine::BatchDriver>(m_window.jobList(), *m_pipes.converter, *m_view,
                                                      m_window.programFolder());
     provideConverters();
+    fillSimultaneousMenu();
     connect(m_driver.get(), &engine::BatchDriver::jobNotStarted, this, [this](int row, const QString& why) {
         ++m_failed;
         logStartFailure(row, why);
@@ -232,8 +232,12 @@ int ConversionController::simultaneousConversions() const
         if (!ok)
             count = 0;
     }
-    m_simultaneous = count >= 1 ? count : engine::usableProcessors();
-    return m_simultaneous;
+    if (count < 1)
+        count = engine::usableProcessors();
+    // Remembered once the user data folder is known.
+    if (!file.isEmpty())
+        m_simultaneous = count;
+    return count;
 }
 
 void ConversionController::setSimultaneousConversions(int count)
@@ -249,7 +253,8 @@ void ConversionController::setSimultaneousConversions(int count)
 
 void ConversionController::provideConverters()
 {
-    if (!m_driver)
+    // Until the user data folder is known the setting is not: the first batch or a choice provides them.
+    if (!m_driver || optionsFile().isEmpty())
         return;
     const int wanted = simultaneousConversions();
     while (m_driver->converterCount() < wanted) {
