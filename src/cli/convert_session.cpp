@@ -201,9 +201,7 @@ int ConvertSession::convert(joblist::JobList& jobs)
 {
     platform::ToolPipes pipes = platform::createToolPipes(m_programFolder);
     InterruptibleChannel converter(*pipes.converter);
-    ConsoleBatchView view;
-    engine::BatchDriver driver(jobs, converter, view, m_programFolder);
-    // Each further converter has a channel of its own.
+    // Each further converter has a channel of its own; the channels outlive the driver.
     const int atOnce = std::min(m_commandLine.simultaneous > 0 ? m_commandLine.simultaneous : engine::usableProcessors(),
                                 int(jobs.count()));
     std::vector<std::unique_ptr<platform::PipeToolChannel>> moreChannels;
@@ -212,8 +210,11 @@ int ConvertSession::convert(joblist::JobList& jobs)
         moreChannels.push_back(std::make_unique<platform::PipeToolChannel>(m_programFolder,
                                                                           platform::PipeToolChannel::Input::Null));
         moreConverters.push_back(std::make_unique<InterruptibleChannel>(*moreChannels.back()));
-        driver.addConverter(*moreConverters.back());
     }
+    ConsoleBatchView view;
+    engine::BatchDriver driver(jobs, converter, view, m_programFolder);
+    for (const std::unique_ptr<InterruptibleChannel>& more : moreConverters)
+        driver.addConverter(*more);
     const bool several = driver.simultaneous() > 1;
     // What each job's converter printed: its speed and the reason it gives when it fails.
     std::map<int, ConsoleBatchView> jobViews;
