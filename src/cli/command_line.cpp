@@ -26,7 +26,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Extracts the audio of video and audio files into audio files, one file after the other, with the\n"
+        "Extracts the audio of video and audio files into audio files, several at once, with the\n"
         "profiles, quality levels and destination rules of the desktop program."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
