@@ -147,6 +147,15 @@ protected:
 
     QString clip(const QString& name) const { return m_root.filePath(QStringLiteral("clips/") + name); }
     QString out(const QString& name) const { return m_root.filePath(QStringLiteral("out/") + name); }
+    QString statuses() const
+    {
+        QString text;
+        for (int row = 0; row < m_jobs.count(); ++row)
+            text += QString::number(row) + u'=' + m_jobs.job(row).status + u' ';
+        for (const int row : m_ended)
+            text += QStringLiteral("ended ") + QString::number(row) + u' ';
+        return text;
+    }
     QStringList outFiles() const { return QDir(m_root.filePath(QStringLiteral("out"))).entryList(QDir::Files); }
 
     void addClip(const QString& name, int seconds)
@@ -198,33 +207,29 @@ protected:
 }  // namespace
 
 // While one converter is held mid-file, the others go through every way a job can end: a corrupt
-// source fails, a source that hangs the converter stalls and fails, a converter that cannot start
-// fails its job, another converts; the held one then converts, and the batch ends once.
+// source fails, a converter that cannot start fails its job, another converts; the held one then
+// converts, and the batch ends once.
 TEST_F(ThreeAtOnce, EveryWayAJobEndsLeavesTheOthersGoingOn)
 {
     addClip(QStringLiteral("held.flv"), 30);
     addClip(QStringLiteral("corrupt.flv"), 3);
-    addClip(QStringLiteral("hangs.flv"), 3);
     addClip(QStringLiteral("nostart.flv"), 3);
     addClip(QStringLiteral("good.flv"), 3);
-    ASSERT_EQ(m_jobs.count(), 5);
+    ASSERT_EQ(m_jobs.count(), 4);
     {
         QFile corrupt(clip(QStringLiteral("corrupt.flv")));
         ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly | QIODevice::Truncate));
         corrupt.write(QByteArray(4000, '\x5a'));
     }
-    QFile::remove(clip(QStringLiteral("hangs.flv")));
-    ASSERT_EQ(mkfifo(QFile::encodeName(clip(QStringLiteral("hangs.flv"))).constData(), 0600), 0);
     for (const auto& converter : m_converters)
         converter->noStart << clip(QStringLiteral("nostart.flv"));
-    // Long enough for the real tool to show its first words on a busy machine.
-    m_batch->setStallLimit(5000);
     m_hold << 0;
 
     m_batch->start();
     ASSERT_TRUE(converterAt(0, QStringLiteral("Output #0")));
     // Everything else is over while the held one is still mid-file.
-    ASSERT_TRUE(waitFor([&] { return m_ended.size() == 3 && m_notStarted.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return m_ended.size() == 2 && m_notStarted.size() == 1; }))
+        << statuses().toStdString() << m_view.log.toStdString();
     EXPECT_TRUE(m_jobs.job(0).status.endsWith(u'%')) << m_jobs.job(0).status;
     EXPECT_NE(m_jobs.job(0).status, QStringLiteral("100%"));
     EXPECT_TRUE(test::processRuns(pidOf(0)));
@@ -234,14 +239,13 @@ TEST_F(ThreeAtOnce, EveryWayAJobEndsLeavesTheOthersGoingOn)
     EXPECT_FALSE(m_view.listButtonsEnabled);
     EXPECT_EQ(m_jobs.job(1).status, joblist::statusFailed());
     EXPECT_EQ(m_jobs.job(2).status, joblist::statusFailed());
-    EXPECT_EQ(m_jobs.job(3).status, joblist::statusFailed());
-    EXPECT_EQ(m_notStarted[3], QStringLiteral("No such file or directory"));
-    EXPECT_EQ(m_jobs.job(4).status, QStringLiteral("100%"));
+    EXPECT_EQ(m_notStarted[2], QStringLiteral("No such file or directory"));
+    EXPECT_EQ(m_jobs.job(3).status, QStringLiteral("100%"));
 
     m_held[0]->release();
     ASSERT_TRUE(waitFor([&] { return m_finished == 1; }));
     EXPECT_EQ(m_jobs.job(0).status, QStringLiteral("100%"));
-    EXPECT_EQ(m_started, QList<int>({0, 1, 2, 4}));
+    EXPECT_EQ(m_started, QList<int>({0, 1, 3}));
     EXPECT_EQ(m_mostAtOnce, 3);
     EXPECT_EQ(m_stopped, 0);
     EXPECT_TRUE(m_batch->isIdle());
@@ -258,6 +262,28 @@ TEST_F(ThreeAtOnce, EveryWayAJobEndsLeavesTheOthersGoingOn)
     EXPECT_EQ(m_view.progressPosition, 0);
     for (const auto& channel : m_channels)
         EXPECT_FALSE(channel->isRunning());
+}
+
+// A converter that hangs on its source is ended as stalled and fails its job; the jobs beside it
+// and after it convert.
+TEST_F(ThreeAtOnce, StalledConverterFailsItsJobOnly)
+{
+    addClip(QStringLiteral("hangs.flv"), 3);
+    for (const char* name : {"a.flv", "b.flv", "c.flv"})
+        addClip(QString::fromLatin1(name), 3);
+    QFile::remove(clip(QStringLiteral("hangs.flv")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(clip(QStringLiteral("hangs.flv"))).constData(), 0600), 0);
+    // Long enough for the real tool to show its first words on a busy machine.
+    m_batch->setStallLimit(5000);
+    m_batch->start();
+    ASSERT_TRUE(waitFor([&] { return m_finished == 1; }));
+    EXPECT_EQ(m_jobs.job(0).status, joblist::statusFailed());
+    for (int row = 1; row < 4; ++row)
+        EXPECT_EQ(m_jobs.job(row).status, QStringLiteral("100%")) << row;
+    EXPECT_EQ(m_ended.size(), 4);
+    QStringList files = outFiles();
+    files.sort();
+    EXPECT_EQ(files, QStringList({QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
 }
 
 // Stop and close with three converters held mid-file: each is ended, its job is as before, no part
