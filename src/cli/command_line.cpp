@@ -10,6 +10,7 @@ namespace kesto::cli {
 namespace {
 
 constexpr int kMaximumVolume = 400;
+constexpr int kMostAtOnce = 256;
 
 CommandLine usageError(const QString& text)
 {
@@ -25,7 +26,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Extracts the audio of video and audio files into audio files, one file after the other, with the\n"
+        "Extracts the audio of video and audio files into audio files, several at once, with the\n"
         "profiles, quality levels and destination rules of the desktop program."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
@@ -63,6 +64,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption reencode(QStringLiteral("reencode"),
                                       QStringLiteral("Re-encodes audio that already is what the profile asks for, "
                                                      "instead of copying it."));
+    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
+                                  QStringLiteral("Converts N files at once, sharing the processors. Default: one per "
+                                                 "processor; 1: one after the other."),
+                                  QStringLiteral("N"));
     const QCommandLineOption loudness(QStringLiteral("loudness"),
                                       QStringLiteral("Normalises each file to this integrated loudness, -70 to -5 "
                                                      "LUFS (e.g. -16), with one gain; not with --volume."),
@@ -77,7 +82,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                         QStringLiteral("Audio that is copied gets ReplayGain track gain and peak "
                                                        "tags (MP3); not with --loudness."));
     parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
-                       loudness, truePeak, measure, replayGain});
+                       loudness, truePeak, measure, replayGain, jobs});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Video or audio files to convert."),
                                  QStringLiteral("FILE..."));
 
@@ -103,7 +108,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
     // An option given twice would leave it unclear which one counts.
     for (const QCommandLineOption* option :
-         {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &loudness, &truePeak}) {
+         {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &loudness, &truePeak, &jobs}) {
         if (parser.values(*option).size() > 1)
             return usageError(QStringLiteral("--%1 is given more than once").arg(option->names().constLast()));
     }
@@ -131,6 +136,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return usageError(
                 QStringLiteral("--volume takes a whole number from 0 to 400, not \"%1\"").arg(parser.value(volume)));
         line.volumeGiven = true;
+    }
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        line.simultaneous = parser.value(jobs).toInt(&ok);
+        if (!ok || line.simultaneous < 1 || line.simultaneous > kMostAtOnce)
+            return usageError(
+                QStringLiteral("--jobs takes a whole number from 1 to 256, not \"%1\"").arg(parser.value(jobs)));
     }
     if (parser.isSet(loudness)) {
         bool ok = false;
