@@ -52,6 +52,13 @@
     </message>
 </context>
 <context>
+    <name>BatchClock</name>
+    <message>
+        <source>%1 left · %2× realtime</source>
+        <translation>noch %1 · %2× Echtzeit</translation>
+    </message>
+</context>
+<context>
     <name>BatchDriver</name>
     <message>
         <source>no free output file name</source>
@@ -63,6 +70,21 @@
     <message>
         <source>Stop converting?</source>
         <translation>Konvertieren abbrechen?</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Simultaneous conversions</source>
+        <translation>Gleichzeitige Konvertierungen</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopAnnouncer</name>
+    <message>
+        <source>%1 files converted, %2 failed</source>
+        <translation>Dateien konvertiert: %1, fehlgeschlagen: %2</translation>
     </message>
 </context>
 <context>
@@ -700,12 +722,6 @@ Das Programm wird beendet!</translation>
 <context>
     <name>kesto-convert</name>
     <message>
-        <source>Extracts the audio of video and audio files into audio files, one file after the other, with the
-profiles, quality levels and destination rules of the desktop program.</source>
-        <translation>Extrahiert den Ton von Video- und Audiodateien in Audiodateien, eine Datei nach der anderen, mit den
-Profilen, Qualitätsstufen und Zielregeln des Desktop-Programms.</translation>
-    </message>
-    <message>
         <source>Shows this help and ends.</source>
         <translation>Zeigt diese Hilfe und endet.</translation>
     </message>
@@ -880,10 +896,6 @@ Exit-Status: 0, wenn jede Datei konvertiert wurde, 1, wenn eine Datei abgelehnt 
         <translation>abgebrochen</translation>
     </message>
     <message>
-        <source> %1 [%2%3] %4x realtime</source>
-        <translation> %1 [%2%3] %4x Echtzeit</translation>
-    </message>
-    <message>
         <source>--%1: &quot;%2&quot; is not a time HH:MM:SS (hours 00 to 23, minutes and seconds 00 to 59)</source>
         <translation>--%1: &quot;%2&quot; ist keine Zeit HH:MM:SS (Stunden 00 bis 23, Minuten und Sekunden 00 bis 59)</translation>
     </message>
@@ -954,6 +966,28 @@ Exit-Status: 0, wenn jede Datei konvertiert wurde, 1, wenn eine Datei abgelehnt 
     <message>
         <source>it could not be measured</source>
         <translation>sie konnte nicht gemessen werden</translation>
+    </message>
+    <message>
+        <source>Extracts the audio of video and audio files into audio files, several at once, with the
+profiles, quality levels and destination rules of the desktop program.</source>
+        <translation>Extrahiert den Ton von Video- und Audiodateien in Audiodateien, mehrere gleichzeitig, mit den
+Profilen, Qualitätsstufen und Zielregeln des Desktop-Programms.</translation>
+    </message>
+    <message>
+        <source>Converts N files at once, sharing the processors. Default: one per processor; 1: one after the other.</source>
+        <translation>Konvertiert N Dateien gleichzeitig und teilt die Prozessoren. Standard: eine je Prozessor; 1: eine nach der anderen.</translation>
+    </message>
+    <message>
+        <source>--jobs takes a whole number from 1 to 256, not &quot;%1&quot;</source>
+        <translation>--jobs nimmt eine ganze Zahl von 1 bis 256, nicht &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 running, %2 of %3 done</source>
+        <translation>%1 in Arbeit, %2 von %3 fertig</translation>
+    </message>
+    <message>
+        <source>%1x realtime</source>
+        <translation>%1x Echtzeit</translation>
     </message>
 </context>
 <context>

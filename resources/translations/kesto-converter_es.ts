@@ -52,6 +52,13 @@
     </message>
 </context>
 <context>
+    <name>BatchClock</name>
+    <message>
+        <source>%1 left · %2× realtime</source>
+        <translation>quedan %1 · %2× tiempo real</translation>
+    </message>
+</context>
+<context>
     <name>BatchDriver</name>
     <message>
         <source>no free output file name</source>
@@ -63,6 +70,21 @@
     <message>
         <source>Stop converting?</source>
         <translation>¿Detener la conversión?</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Simultaneous conversions</source>
+        <translation>Conversiones simultáneas</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopAnnouncer</name>
+    <message>
+        <source>%1 files converted, %2 failed</source>
+        <translation>Archivos convertidos: %1, fallidos: %2</translation>
     </message>
 </context>
 <context>
@@ -700,12 +722,6 @@ Program terminate!</source>
 <context>
     <name>kesto-convert</name>
     <message>
-        <source>Extracts the audio of video and audio files into audio files, one file after the other, with the
-profiles, quality levels and destination rules of the desktop program.</source>
-        <translation>Extrae el audio de archivos de vídeo y audio a archivos de audio, uno tras otro, con los
-perfiles, niveles de calidad y reglas de destino del programa de escritorio.</translation>
-    </message>
-    <message>
         <source>Shows this help and ends.</source>
         <translation>Muestra esta ayuda y termina.</translation>
     </message>
@@ -880,10 +896,6 @@ un error de uso, 130 si se interrumpe con Ctrl-C.
         <translation>interrumpido</translation>
     </message>
     <message>
-        <source> %1 [%2%3] %4x realtime</source>
-        <translation> %1 [%2%3] %4x tiempo real</translation>
-    </message>
-    <message>
         <source>--%1: &quot;%2&quot; is not a time HH:MM:SS (hours 00 to 23, minutes and seconds 00 to 59)</source>
         <translation>--%1: &quot;%2&quot; no es una hora HH:MM:SS (horas de 00 a 23, minutos y segundos de 00 a 59)</translation>
     </message>
@@ -954,6 +966,28 @@ un error de uso, 130 si se interrumpe con Ctrl-C.
     <message>
         <source>it could not be measured</source>
         <translation>no se pudo medir</translation>
+    </message>
+    <message>
+        <source>Extracts the audio of video and audio files into audio files, several at once, with the
+profiles, quality levels and destination rules of the desktop program.</source>
+        <translation>Extrae el audio de archivos de vídeo y audio a archivos de audio, varios a la vez, con los
+perfiles, niveles de calidad y reglas de destino del programa de escritorio.</translation>
+    </message>
+    <message>
+        <source>Converts N files at once, sharing the processors. Default: one per processor; 1: one after the other.</source>
+        <translation>Convierte N archivos a la vez repartiendo los procesadores. Por defecto: uno por procesador; 1: uno tras otro.</translation>
+    </message>
+    <message>
+        <source>--jobs takes a whole number from 1 to 256, not &quot;%1&quot;</source>
+        <translation>--jobs admite un número entero de 1 a 256, no &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 running, %2 of %3 done</source>
+        <translation>%1 en curso, %2 de %3 terminados</translation>
+    </message>
+    <message>
+        <source>%1x realtime</source>
+        <translation>%1x tiempo real</translation>
     </message>
 </context>
 <context>

@@ -52,6 +52,13 @@
     </message>
 </context>
 <context>
+    <name>BatchClock</name>
+    <message>
+        <source>%1 left · %2× realtime</source>
+        <translation>%1 restant · %2× temps réel</translation>
+    </message>
+</context>
+<context>
     <name>BatchDriver</name>
     <message>
         <source>no free output file name</source>
@@ -63,6 +70,21 @@
     <message>
         <source>Stop converting?</source>
         <translation>Arrêter la conversion ?</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Simultaneous conversions</source>
+        <translation>Conversions simultanées</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopAnnouncer</name>
+    <message>
+        <source>%1 files converted, %2 failed</source>
+        <translation>Fichiers convertis : %1, en échec : %2</translation>
     </message>
 </context>
 <context>
@@ -700,12 +722,6 @@ Fin du programme !</translation>
 <context>
     <name>kesto-convert</name>
     <message>
-        <source>Extracts the audio of video and audio files into audio files, one file after the other, with the
-profiles, quality levels and destination rules of the desktop program.</source>
-        <translation>Extrait le son de fichiers vidéo et audio dans des fichiers audio, un fichier après l&apos;autre, avec les
-profils, les niveaux de qualité et les règles de destination du programme de bureau.</translation>
-    </message>
-    <message>
         <source>Shows this help and ends.</source>
         <translation>Affiche cette aide et termine.</translation>
     </message>
@@ -880,10 +896,6 @@ une erreur d&apos;utilisation, 130 en cas d&apos;interruption par Ctrl-C.
         <translation>interrompu</translation>
     </message>
     <message>
-        <source> %1 [%2%3] %4x realtime</source>
-        <translation> %1 [%2%3] %4x temps réel</translation>
-    </message>
-    <message>
         <source>--%1: &quot;%2&quot; is not a time HH:MM:SS (hours 00 to 23, minutes and seconds 00 to 59)</source>
         <translation>--%1 : &quot;%2&quot; n&apos;est pas une heure HH:MM:SS (heures de 00 à 23, minutes et secondes de 00 à 59)</translation>
     </message>
@@ -954,6 +966,28 @@ une erreur d&apos;utilisation, 130 en cas d&apos;interruption par Ctrl-C.
     <message>
         <source>it could not be measured</source>
         <translation>il n&apos;a pas pu être mesuré</translation>
+    </message>
+    <message>
+        <source>Extracts the audio of video and audio files into audio files, several at once, with the
+profiles, quality levels and destination rules of the desktop program.</source>
+        <translation>Extrait le son de fichiers vidéo et audio dans des fichiers audio, plusieurs à la fois, avec les
+profils, les niveaux de qualité et les règles de destination du programme de bureau.</translation>
+    </message>
+    <message>
+        <source>Converts N files at once, sharing the processors. Default: one per processor; 1: one after the other.</source>
+        <translation>Convertit N fichiers à la fois en partageant les processeurs. Par défaut : un par processeur ; 1 : l&apos;un après l&apos;autre.</translation>
+    </message>
+    <message>
+        <source>--jobs takes a whole number from 1 to 256, not &quot;%1&quot;</source>
+        <translation>--jobs prend un nombre entier de 1 à 256, et non &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 running, %2 of %3 done</source>
+        <translation>%1 en cours, %2 sur %3 terminés</translation>
+    </message>
+    <message>
+        <source>%1x realtime</source>
+        <translation>%1x temps réel</translation>
     </message>
 </context>
 <context>

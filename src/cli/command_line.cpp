@@ -11,6 +11,7 @@ namespace kesto::cli {
 namespace {
 
 constexpr int kMaximumVolume = 400;
+constexpr int kMostAtOnce = 256;
 
 CommandLine usageError(const QString& text)
 {
@@ -27,7 +28,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QCoreApplication::translate(
         "kesto-convert",
-        "Extracts the audio of video and audio files into audio files, one file after the other, with the\n"
+        "Extracts the audio of video and audio files into audio files, several at once, with the\n"
         "profiles, quality levels and destination rules of the desktop program."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QCoreApplication::translate("kesto-convert", "Shows this help and ends."));
@@ -79,6 +80,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QCoreApplication::translate("kesto-convert",
                                     "Re-encodes audio that already is what the profile asks for, "
                                     "instead of copying it."));
+    const QCommandLineOption jobs(
+        {QStringLiteral("j"), QStringLiteral("jobs")},
+        QCoreApplication::translate("kesto-convert",
+                                    "Converts N files at once, sharing the processors. Default: one per "
+                                    "processor; 1: one after the other."),
+        QStringLiteral("N"));
     const QCommandLineOption loudness(
         QStringLiteral("loudness"),
         QCoreApplication::translate("kesto-convert",
@@ -101,7 +108,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                     "Audio that is copied gets ReplayGain track gain and peak "
                                     "tags (MP3); not with --loudness."));
     parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
-                       loudness, truePeak, measure, replayGain});
+                       loudness, truePeak, measure, replayGain, jobs});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QCoreApplication::translate("kesto-convert", "Video or audio files to convert."),
                                  QStringLiteral("FILE..."));
@@ -129,7 +136,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
     // An option given twice would leave it unclear which one counts.
     for (const QCommandLineOption* option :
-         {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &loudness, &truePeak}) {
+         {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &loudness, &truePeak, &jobs}) {
         if (parser.values(*option).size() > 1)
             return usageError(QCoreApplication::translate("kesto-convert", "--%1 is given more than once")
                                   .arg(option->names().constLast()));
@@ -160,6 +167,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 QCoreApplication::translate("kesto-convert", "--volume takes a whole number from 0 to 400, not \"%1\"")
                     .arg(parser.value(volume)));
         line.volumeGiven = true;
+    }
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        line.simultaneous = parser.value(jobs).toInt(&ok);
+        if (!ok || line.simultaneous < 1 || line.simultaneous > kMostAtOnce)
+            return usageError(
+                QCoreApplication::translate("kesto-convert", "--jobs takes a whole number from 1 to 256, not \"%1\"")
+                    .arg(parser.value(jobs)));
     }
     if (parser.isSet(loudness)) {
         bool ok = false;

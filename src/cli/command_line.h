@@ -30,6 +30,7 @@ struct CommandLine {
     bool replayGain = false;         // copied audio gets ReplayGain tags
     bool reencode = false;  // never copy the audio as it is
     std::optional<QString> outputName;
+    int simultaneous = 0;  // files converted at once; 0: one per processor
 };
 
 // arguments as the process got them, the program's name first.
