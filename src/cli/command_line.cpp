@@ -4,6 +4,7 @@
 #include "joblist/output_name_rules.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace kesto::cli {
 
@@ -63,8 +64,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption reencode(QStringLiteral("reencode"),
                                       QStringLiteral("Re-encodes audio that already is what the profile asks for, "
                                                      "instead of copying it."));
-    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Video or audio files to convert."),
+    const QCommandLineOption keepTree(QStringLiteral("keep-tree"),
+                                      QStringLiteral("Puts the files found in a FOLDER into a folder of its name in the "
+                                                     "destination, with the same folders below it."));
+    const QCommandLineOption skipExisting(QStringLiteral("skip-existing"),
+                                          QStringLiteral("Does not convert a file again whose output is there already "
+                                                         "whole (of the source's length); a part file is converted anew."));
+    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
+                       keepTree, skipExisting});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Video or audio files to convert; a folder stands for the media files "
+                                                "below it."),
                                  QStringLiteral("FILE..."));
 
     if (!parser.parse(arguments))
@@ -109,6 +119,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return usageError(QStringLiteral("--dest needs a folder"));
     }
     line.reencode = parser.isSet(reencode);
+    line.keepTree = parser.isSet(keepTree);
+    line.skipExisting = parser.isSet(skipExisting);
     if (parser.isSet(volume)) {
         bool ok = false;
         line.volumePercent = parser.value(volume).toInt(&ok);
@@ -137,7 +149,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (line.files.isEmpty())
         return usageError(QStringLiteral("no FILE to convert"));
     if (parser.isSet(output)) {
-        if (line.files.size() != 1)
+        if (line.files.size() != 1 || QFileInfo(line.files.first()).isDir())
             return usageError(QStringLiteral("--output names the output of a single FILE"));
         line.outputName = parser.value(output);
         if (line.outputName->contains(u'/'))

@@ -25,6 +25,8 @@ struct CommandLine {
     TrimRequest trim;
     int volumePercent = 100;
     bool reencode = false;  // never copy the audio as it is
+    bool keepTree = false;      // a folder's files go to the same folders below the destination
+    bool skipExisting = false;  // a file whose whole output is there already is not converted again
     std::optional<QString> outputName;
 };
 

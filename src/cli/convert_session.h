@@ -39,7 +39,7 @@ public:
 
 private:
     struct Outcome {
-        enum class State { Pending, Converted, Refused, Failed, Interrupted };
+        enum class State { Pending, Converted, Skipped, Refused, Failed, Interrupted };
         QString source;
         State state = State::Pending;
         QString output;
@@ -59,6 +59,10 @@ private:
     CommandLine m_commandLine;
     QString m_programFolder;
     SignalWatcher& m_signals;
+    QStringList m_sources;     // the files to probe, the folders' files in place of their folders
+    QStringList m_notMedia;    // found below a folder
+    QStringList m_unreadable;  // found below a folder
+    bool m_foundFolder = false;
     std::vector<Outcome> m_outcomes;
     std::vector<std::size_t> m_outcomeOfRow;
 };

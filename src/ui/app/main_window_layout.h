@@ -60,6 +60,8 @@ inline constexpr QRect kDestinationLabel{20, 462, 84, 28};
 inline constexpr QRect kPathdir{108, 462, 332, 28};
 inline constexpr QRect kBrowseButton{446, 462, 76, 28};
 inline constexpr QRect kOpenButton{528, 462, 64, 28};
+inline constexpr QRect kKeepTreeBox{108, 492, 200, 22};
+inline constexpr QRect kSkipExistingBox{312, 492, 240, 22};
 inline constexpr QRect kAfterDoneLabel{611, 404, 172, 16};
 inline constexpr QRect kAfterDoneBox{611, 420, 172, 26};
 inline constexpr QRect kProgressBar{12, 520, 548, 26};
