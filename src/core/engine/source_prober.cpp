@@ -251,18 +251,24 @@ QString SourceProber::outputFolderFor(const NewJobSettings& settings, QString& d
         return settings.destinationText;
     // The subfolder's names come from folders on disk, so none can climb out; they are held to
     // that all the same, and so is a link inside the destination that points elsewhere.
+    const QString top = QFileInfo(destination).canonicalFilePath();
+    if (top.isEmpty())
+        return QString();
+    const QString inside = top == u'/' ? top : top + u'/';
     QString folder = destination;
+    // Level by level, each checked before anything is made in it.
     for (const QString& part : subfolder.split(u'/')) {
         if (part.isEmpty() || part == u'.' || part == QLatin1StringView(".."))
             return QString();
         folder = profiles::composeOutputPath(folder, part);
+        if (folder.toUtf8().size() >= profiles::kPathBytes)
+            return QString();
+        if (!QFileInfo::exists(folder) && !QDir().mkdir(folder))
+            return QString();
+        const QFileInfo level(folder);
+        if (!level.isDir() || !level.canonicalFilePath().startsWith(inside))
+            return QString();
     }
-    if (folder.toUtf8().size() >= profiles::kPathBytes || !QDir().mkpath(folder))
-        return QString();
-    const QString top = QFileInfo(destination).canonicalFilePath();
-    const QString made = QFileInfo(folder).canonicalFilePath();
-    if (top.isEmpty() || !made.startsWith(top == u'/' ? top : top + u'/'))
-        return QString();
     return folder;
 }
 
