@@ -100,7 +100,6 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
     connect(c.keepTreeBox, &QCheckBox::toggled, this, [this](bool on) { saveLibraryOption(kKeepTreeKey, on); });
     connect(c.skipExistingBox, &QCheckBox::toggled, this,
             [this](bool on) { saveLibraryOption(kSkipExistingKey, on); });
-    loadLibraryOptions();
 
     window.installEventFilter(this);
     // Each tick takes one short step of the probe: the window's events are handled between steps.

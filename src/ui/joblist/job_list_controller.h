@@ -94,6 +94,9 @@ public:
 
     OutputNameEditor& nameEditor() { return *m_nameEditor; }
 
+    // Sets "Keep folder structure" and "Skip files already converted" as they were last left.
+    void loadLibraryOptions();
+
     // The text of the message that ends the adding of folders.
     static QString folderSummaryText(int added, int notMedia, int unreadable);
 
@@ -125,7 +128,6 @@ private:
     void scanFinished(joblist::SourceScan scan);
     void endFolderFile(bool added);
     void showFolderSummary();
-    void loadLibraryOptions();
     void saveLibraryOption(const char* key, bool value);
     void probeStep();
     void finishAdding();

@@ -37,7 +37,10 @@ void MainWindow::bindJobControls()
 
     m_hooks.registerDropTargets = [list] { list->registerDropTargets(); };
     m_hooks.createToolPipes = [conversion] { conversion->createToolPipes(); };
-    m_hooks.loadDestinationHistory = [destination] { destination->loadHistory(); };
+    m_hooks.loadDestinationHistory = [destination, list] {
+        destination->loadHistory();
+        list->loadLibraryOptions();
+    };
     m_hooks.saveDestinationHistory = [destination] { destination->saveHistory(); };
     m_hooks.isIdle = [conversion] { return conversion->isIdle(); };
     m_hooks.endConversion = [conversion] { conversion->endConversion(); };
