@@ -11,7 +11,8 @@
 namespace kesto::decoder {
 namespace {
 
-constexpr std::array kValueOptions{"-i", "-ss", "-t", "-acodec", "-ac", "-ar", "-ab", "-qscale", "-vol", "-copy", "-threads"};
+constexpr std::array kValueOptions{"-i",   "-ss",   "-t",       "-acodec", "-ac",  "-ar",   "-ab",
+                                   "-qscale", "-vol", "-copy", "-threads", "-tag",    "-id3v2"};
 
 bool isValueOption(std::string_view argument)
 {
@@ -131,6 +132,10 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             options.reserved = true;
             continue;
         }
+        if (argument == "-chapters") {
+            options.listChapters = true;
+            continue;
+        }
         if (!isValueOption(argument)) {
             if (argument.size() > 1 && argument.front() == '-') {
                 return UsageError{"unknown option " + argument};
@@ -209,10 +214,24 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
                 return UsageError{"-threads needs a number of encoders from 1 (0: one per processor)"};
             }
             options.threads = *threads;
+        } else if (argument == "-tag") {
+            const auto equals = value.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                return UsageError{"-tag needs KEY=VALUE"};
+            }
+            options.tags.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (argument == "-id3v2") {
+            if (value != "3" && value != "4") {
+                return UsageError{"-id3v2 takes 3 or 4"};
+            }
+            options.id3Version = value == "3" ? 3 : 4;
         }
     }
     if (!haveSource) {
         return UsageError{"no source file (-i)"};
+    }
+    if (options.listChapters) {
+        return options;
     }
     if (options.output.empty()) {
         return UsageError{"no output file"};
@@ -224,14 +243,17 @@ const char* usageText()
 {
     return "Usage: topDecoder kesto-tool [-y] [-reserved] -i SOURCE [-ss START] [-t LENGTH] [-acodec ENCODER]\n"
            "                  [-ac CHANNELS] [-ar RATE] [-ab BITRATE] [-qscale N] [-vol PERCENT] [-copy never]\n"
-           "                  [-threads N] OUTPUT\n"
+           "                  [-threads N] [-tag KEY=VALUE]... [-id3v2 3] OUTPUT\n"
+           "       topDecoder kesto-tool -chapters -i SOURCE\n"
            "  Extracts the first audio stream of SOURCE into OUTPUT; the output's extension names the format.\n"
            "  START and LENGTH: hh:mm:ss or seconds. BITRATE: 128k. PERCENT: 100 leaves the volume as it is.\n"
            "  -qscale: the encoder's speed/quality trade-off where it has one (0 best .. 9 fastest for MP3).\n"
            "  Audio that already is what was asked is copied, not re-encoded; -copy never re-encodes it.\n"
            "  -reserved: OUTPUT is an empty file the caller made to reserve the name; only that file is replaced,\n"
            "             and a conversion that does not finish removes it.\n"
-           "  -threads: MP3 encoders working at once on consecutive pieces (default: one per processor; 1: one).\n";
+           "  -threads: MP3 encoders working at once on consecutive pieces (default: one per processor; 1: one).\n"
+           "  -tag: sets a tag of the output (title, track, album...) over the source's. -id3v2 3: MP3 tags as ID3v2.3.\n"
+           "  -chapters: prints the source's title and chapters (start, end in seconds, title), one a line.\n";
 }
 
 }  // namespace kesto::decoder
