@@ -10,6 +10,8 @@
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
 
+#include <QPlainTextEdit>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -118,5 +120,11 @@ int main(int argc, char* argv[])
     std::printf("summary: %s\n", qPrintable(summary));
     std::printf("time to add them: %.1f s (%.1f ms a file)\n", seconds, seconds * 1e3 / (folders * perFolder));
     std::printf("longest stall of the window's thread: %.1f ms\n", longestStallMs);
+    // What the probe said of files it did not take, for a look at why.
+    const QString log = window.logWindow()->memo()->toPlainText();
+    int shown = 0;
+    for (qsizetype at = log.indexOf(QStringLiteral("Video or audio file")); at >= 0 && shown < 3;
+         at = log.indexOf(QStringLiteral("Video or audio file"), at + 1), ++shown)
+        std::printf("not taken: %s\n", qPrintable(log.mid(std::max<qsizetype>(0, at - 600), 800)));
     return window.jobList().count() == folders * perFolder ? 0 : 1;
 }

@@ -70,8 +70,21 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"),
                                           QStringLiteral("Does not convert a file again whose output is there already "
                                                          "whole (of the source's length); a part file is converted anew."));
+    const QCommandLineOption splitChapters(QStringLiteral("split-chapters"),
+                                           QStringLiteral("Converts each chapter of a file into a file of its own "
+                                                          "(\"NN - TITLE\"); a cue sheet of the same name beside an "
+                                                          "audio file gives its tracks."));
+    const QCommandLineOption cue(QStringLiteral("cue"), QStringLiteral("Splits the single FILE by the tracks of this cue sheet."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption chapters(QStringLiteral("chapters"),
+                                      QStringLiteral("Splits the single FILE by a list of times and titles, one a line "
+                                                     "(\"00:00 Intro\", \"1:02:03 Part two\")."),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption id3v23(QStringLiteral("id3v2.3"),
+                                    QStringLiteral("Writes MP3 tags as ID3v2.3 (for car radios and older players) "
+                                                   "instead of 2.4."));
     parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
-                       keepTree, skipExisting});
+                       keepTree, skipExisting, splitChapters, cue, chapters, id3v23});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Video or audio files to convert; a folder stands for the media files "
                                                 "below it."),
@@ -121,6 +134,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
     line.reencode = parser.isSet(reencode);
     line.keepTree = parser.isSet(keepTree);
     line.skipExisting = parser.isSet(skipExisting);
+    line.splitChapters = parser.isSet(splitChapters);
+    line.id3v23 = parser.isSet(id3v23);
+    if (parser.isSet(cue))
+        line.cueFile = parser.value(cue);
+    if (parser.isSet(chapters))
+        line.chaptersFile = parser.value(chapters);
+    if (line.cueFile && line.chaptersFile)
+        return usageError(QStringLiteral("--cue and --chapters do not go together"));
     if (parser.isSet(volume)) {
         bool ok = false;
         line.volumePercent = parser.value(volume).toInt(&ok);
@@ -148,6 +169,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
     line.files = parser.positionalArguments();
     if (line.files.isEmpty())
         return usageError(QStringLiteral("no FILE to convert"));
+    if (line.cueFile || line.chaptersFile) {
+        const QString option = line.cueFile ? QStringLiteral("--cue") : QStringLiteral("--chapters");
+        if (line.files.size() != 1 || QFileInfo(line.files.first()).isDir())
+            return usageError(option + QStringLiteral(" splits a single FILE"));
+        if (!line.trim.isEmpty() || parser.isSet(output))
+            return usageError(option + QStringLiteral(" does not go with a span or --output"));
+    }
+    if (line.splitChapters && (!line.trim.isEmpty() || parser.isSet(output)))
+        return usageError(QStringLiteral("--split-chapters does not go with a span or --output"));
     if (parser.isSet(output)) {
         if (line.files.size() != 1 || QFileInfo(line.files.first()).isDir())
             return usageError(QStringLiteral("--output names the output of a single FILE"));

@@ -7,6 +7,7 @@
 #include "cli/interruptible_channel.h"
 #include "cli/progress_display.h"
 #include "engine/batch_driver.h"
+#include "engine/chapter_reader.h"
 #include "engine/source_prober.h"
 #include "joblist/job_list.h"
 #include "joblist/output_name_rules.h"
@@ -175,10 +176,16 @@ void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName
             continue;
         }
         m_outcomes.push_back(outcome);
-        if (applyOptions(jobs, row, host.destinationText()))
-            m_outcomeOfRow.push_back(m_outcomes.size() - 1);
-        else
+        if (!applyOptions(jobs, row, host.destinationText()) || !splitIntoChapters(jobs, row, prober)) {
             m_outcomes.back().state = Outcome::State::Refused;
+            continue;
+        }
+        m_outcomeOfRow.push_back(m_outcomes.size() - 1);
+        // Each chapter is a job of its own, and an outcome of its own in the summary.
+        for (int chapter = row + 1; chapter < jobs.count(); ++chapter) {
+            m_outcomes.push_back(outcome);
+            m_outcomeOfRow.push_back(m_outcomes.size() - 1);
+        }
     }
     // The probes' scratch file, as after one use of the open dialog.
     QFile::remove(paths.temporaryWavFile);
@@ -199,6 +206,8 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
         record.trimLength = span.span->length;
     }
     record.volumePercent = m_commandLine.volumePercent;
+    if (m_commandLine.id3v23)
+        record.id3v23 = true;
     if (m_commandLine.reencode)
         record.streamCopy = false;
     if (m_commandLine.outputName) {
@@ -214,6 +223,56 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
         jobs.setDestination(row, name);
         record.setOutputPath(profiles::composeOutputPath(destination, name));
     }
+    return true;
+}
+
+bool ConvertSession::splitIntoChapters(joblist::JobList& jobs, int row, engine::ToolChannel& tool)
+{
+    const bool fromFile = m_commandLine.cueFile || m_commandLine.chaptersFile;
+    if (!fromFile && !m_commandLine.splitChapters)
+        return true;
+    const joblist::JobRecord& record = jobs.record(row);
+    const qint64 length = joblist::microsecondsOf(record.exactDurationText.isEmpty() ? record.durationText
+                                                                                    : record.exactDurationText);
+    joblist::ChapterList list;
+    QString listFile;
+    if (fromFile) {
+        listFile = m_commandLine.cueFile ? *m_commandLine.cueFile : *m_commandLine.chaptersFile;
+    } else {
+        list = engine::readSourceChapters(tool, record.sourcePath, length);
+        if (list.chapters.empty() && list.error.isEmpty())
+            listFile = engine::cueSheetBeside(record.sourcePath);
+    }
+    if (!listFile.isEmpty()) {
+        QFile file(listFile);
+        if (!QFileInfo(listFile).isFile() || !file.open(QIODevice::ReadOnly)) {
+            printError(QStringLiteral("\"%1\": the chapter list cannot be read").arg(listFile));
+            jobs.select(row);
+            jobs.removeSelectedJobs();
+            return false;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        const bool cue = m_commandLine.cueFile || !m_commandLine.chaptersFile;
+        list = cue ? joblist::chaptersFromCueSheet(text, length) : joblist::chaptersFromList(text, length);
+    }
+    if (!list.error.isEmpty()) {
+        printError(QStringLiteral("\"%1\": the chapters are refused: %2")
+                       .arg(listFile.isEmpty() ? record.sourcePath : listFile, list.error));
+        jobs.select(row);
+        jobs.removeSelectedJobs();
+        return false;
+    }
+    if (list.chapters.empty())
+        return true;  // nothing to split by: the file is converted whole
+    std::vector<joblist::Job> pieces = joblist::chapterJobs(jobs.job(row), list);
+    if (pieces.empty()) {
+        printError(QStringLiteral("\"%1\": the chapters' output file names do not fit in the destination folder")
+                       .arg(record.sourcePath));
+        jobs.select(row);
+        jobs.removeSelectedJobs();
+        return false;
+    }
+    jobs.replaceJob(row, std::move(pieces));
     return true;
 }
 

@@ -13,6 +13,10 @@ namespace kesto::joblist {
 class JobList;
 }
 
+namespace kesto::engine {
+class ToolChannel;
+}
+
 namespace kesto::platform {
 class SignalWatcher;
 }
@@ -52,6 +56,9 @@ private:
     // Applies the span, volume and output name of the command line to the job just added;
     // false (and the job is taken out) when the span does not fit the source.
     bool applyOptions(joblist::JobList& jobs, int row, const QString& destination);
+    // Splits the job just added into its chapters when the command line asks; false (and the job
+    // is taken out) when its chapter list is refused.
+    bool splitIntoChapters(joblist::JobList& jobs, int row, engine::ToolChannel& tool);
     int convert(joblist::JobList& jobs);
     void printSummary(int interruptSignal) const;
     int exitStatus() const;
