@@ -7,6 +7,7 @@
 #include "app/picture_panel.h"
 #include "auxiliary/log_window.h"
 #include "joblist/job_list.h"
+#include "joblist/chapter_menu.h"
 #include "joblist/job_list_controller.h"
 #include "support/event_wait.h"
 #include "support/screenshot.h"
@@ -15,6 +16,8 @@
 #include "support/window_test_support.h"
 
 #include <QCheckBox>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void droppedFolderAddsItsMediaInOrderWithOneMessage();
     void keptTreeAndSkippedOutputsWithRememberedOptions();
     void openDialogChoosesAFolder();
+    void jobSplitIntoItsChaptersAndByAPastedList();
 
 private:
     QString tree(const QString& relative = {}) const
@@ -193,6 +197,86 @@ void WindowFoldersTest::openDialogChoosesAFolder()
     QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::SourceColumn), QStringList({"x.flv"}));
     QCOMPARE(seen.text, JobListController::folderSummaryText(1, 0, 0));
     QVERIFY(!QFile::exists(window->paths().temporaryWavFile));
+}
+
+void WindowFoldersTest::jobSplitIntoItsChaptersAndByAPastedList()
+{
+    const QString book = m_root.path() + QStringLiteral("/book.m4b");
+    const QString meta = m_root.path() + QStringLiteral("/chapters.txt");
+    QVERIFY(kesto::test::writeBytes(meta, ";FFMETADATA1\ntitle=The Book\n"
+                                          "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2000\ntitle=One\n"
+                                          "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=4500\ntitle=Two\n"
+                                          "[CHAPTER]\nTIMEBASE=1/1000\nSTART=4500\nEND=6000\ntitle=Three\n"));
+    QVERIFY(kesto::test::makeMedia({"-f", "lavfi", "-i", "sine=f=330:d=6", "-i", meta, "-map_metadata", "1",
+                                    "-map_chapters", "1", "-c:a", "aac", "-f", "mp4", book}));
+    auto window = kesto::test::shownWindow();
+    QVERIFY(window);
+    QVERIFY(kesto::test::addFilesAndWait(*window, {m_clip, book}));
+    const JobList& jobs = window->jobList();
+    QCOMPARE(jobs.count(), 2);
+    kesto::ui::ChapterMenu& menu = window->jobListController()->chapterMenu();
+    QTableView* view = window->controls().listview;
+
+    // The menu of the book offers its chapters; the clip, without any, only the list of times.
+    QStringList offered;
+    QString choose;
+    connect(&menu, &kesto::ui::ChapterMenu::menuAboutToShow, this, [&](QMenu* shown) {
+        offered.clear();
+        QAction* chosen = nullptr;
+        for (QAction* action : shown->actions()) {
+            offered << action->text();
+            if (action->text() == choose)
+                chosen = action;
+        }
+        QTimer::singleShot(0, shown, [shown, chosen] {
+            if (chosen != nullptr) {
+                shown->setActiveAction(chosen);
+                QTest::keyClick(shown, Qt::Key_Return);
+            } else {
+                shown->close();
+            }
+        });
+    });
+    menu.showFor(0, view->visualRect(jobs.index(0, 0)).center());
+    QCOMPARE(offered, QStringList{QString::fromLatin1(kesto::ui::ChapterMenu::kListText)});
+    choose = QStringLiteral("Split into 3 chapters");
+    menu.showFor(1, view->visualRect(jobs.index(1, 0)).center());
+    QCOMPARE(offered, QStringList({choose, QString::fromLatin1(kesto::ui::ChapterMenu::kListText)}));
+    QCOMPARE(kesto::test::columnTexts(jobs, JobList::SourceColumn),
+             QStringList({"clip.flv", "01 - One", "02 - Two", "03 - Three"}));
+    QCOMPARE(kesto::test::columnTexts(jobs, JobList::DestinationColumn),
+             QStringList({"clip.mp3", "01 - One.mp3", "02 - Two.mp3", "03 - Three.mp3"}));
+    QCOMPARE(jobs.job(2).record.exactStart, QStringLiteral("2.000000"));
+    QCOMPARE(jobs.job(2).record.exactLength, QStringLiteral("2.500000"));
+    QCOMPARE(jobs.job(3).record.exactLength, QString());  // to the source's last sample
+    QCOMPARE(jobs.job(2).record.outputTags, QStringList({"title=Two", "track=2/3", "album=The Book"}));
+
+    // A list pasted for the clip: a bad one is refused naming its line and can be put right.
+    QStringList notices;
+    int listDialogs = 0;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            notices << box->text();
+            box->accept();
+        } else if (modal != nullptr && modal->objectName() == QStringLiteral("chapterListDialog")) {
+            auto* edit = modal->findChild<QPlainTextEdit*>(QStringLiteral("chapterListEdit"));
+            edit->setPlainText(++listDialogs == 1 ? QStringLiteral("0:00 Start\n0:03 Over\n") : QStringLiteral("0:00 Start\n0:01 End\n"));
+            QMetaObject::invokeMethod(modal, "accept");
+        }
+    });
+    answer.start();
+    choose = QString::fromLatin1(kesto::ui::ChapterMenu::kListText);
+    menu.showFor(0, view->visualRect(jobs.index(0, 0)).center());
+    answer.stop();
+    QCOMPARE(listDialogs, 2);
+    QCOMPARE(notices, QStringList{QStringLiteral("The list of times is refused: line 2: 00:00:03 lies past the end of "
+                                                 "the source (00:00:02).")});
+    QCOMPARE(kesto::test::columnTexts(jobs, JobList::SourceColumn),
+             QStringList({"01 - Start", "02 - End", "01 - One", "02 - Two", "03 - Three"}));
+    QCOMPARE(jobs.job(0).record.outputTags, QStringList({"title=Start", "track=1/2", "album=clip"}));
 }
 
 int main(int argc, char* argv[])

@@ -9,6 +9,7 @@
 #include "auxiliary/log_window.h"
 #include "app/message_boxes.h"
 #include "profiles/ini_file.h"
+#include "joblist/chapter_menu.h"
 #include "joblist/job_list.h"
 #include "joblist/output_name_editor.h"
 #include "preview/preview_controller.h"
@@ -97,6 +98,7 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
     auto* addKey = new QShortcut(QKeySequence(QKeySequence::Open), &window);
     connect(addKey, &QShortcut::activated, c.addButton, &QAbstractButton::click);
 
+    m_chapterMenu = new ChapterMenu(window);
     connect(c.keepTreeBox, &QCheckBox::toggled, this, [this](bool on) { saveLibraryOption(kKeepTreeKey, on); });
     connect(c.skipExistingBox, &QCheckBox::toggled, this,
             [this](bool on) { saveLibraryOption(kSkipExistingKey, on); });

@@ -19,6 +19,7 @@
 
 namespace kesto::ui {
 
+class ChapterMenu;
 class MainWindow;
 class OutputNameEditor;
 class PreviewController;
@@ -93,6 +94,7 @@ public:
     int clickedJob() const;
 
     OutputNameEditor& nameEditor() { return *m_nameEditor; }
+    ChapterMenu& chapterMenu() { return *m_chapterMenu; }
 
     // Sets "Keep folder structure" and "Skip files already converted" as they were last left.
     void loadLibraryOptions();
@@ -138,6 +140,7 @@ private:
 
     MainWindow& m_window;
     OutputNameEditor* m_nameEditor;
+    ChapterMenu* m_chapterMenu = nullptr;
     QPersistentModelIndex m_clickedJob;
     QPoint m_pressPos;
     bool m_fitPending = false;
