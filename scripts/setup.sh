@@ -15,10 +15,11 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev xvfb xauth openbox ffmpeg python3-dbusmock dbus x11-utils imagemagick xdotool procps
-            mp3val parallel appstream desktop-file-utils bash-completion man-db time stress-ng)
+            mp3val parallel appstream desktop-file-utils bash-completion man-db time stress-ng
+            libglib2.0-bin shared-mime-info)
 fi
 if [[ "${1:-}" == "--package" ]]; then
-  packages+=(dpkg-dev binutils file lintian appstream desktop-file-utils)
+  packages+=(dpkg-dev debhelper binutils file lintian appstream desktop-file-utils)
 fi
 
 missing=()

@@ -32,17 +32,22 @@ const QColor kAccentFrom(0xff, 0x8a, 0x3d);
 const QColor kAccentTo(0xff, 0x3d, 0x77);
 
 QString g_folder;
+// Every picture is drawn twice: for ordinary screens and, as NAME@2x.png, for screens at twice the
+// scale. The drawing works in the 1x picture's coordinates either way.
+int g_scale = 1;
 
 QImage canvas(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * g_scale, height * g_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(g_scale);
     image.fill(Qt::transparent);
     return image;
 }
 
 void save(const QImage& image, const char* name)
 {
-    const QString path = g_folder + u'/' + QString::fromLatin1(name) + QStringLiteral(".png");
+    const QString suffix = g_scale == 1 ? QString() : QStringLiteral("@%1x").arg(g_scale);
+    const QString path = g_folder + u'/' + QString::fromLatin1(name) + suffix + QStringLiteral(".png");
     if (!image.save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
@@ -286,7 +291,7 @@ void makeListPanel()
 void makePlayPanel()
 {
     const QRect r(0, 0, layout::kPlayPanel.width(), layout::kPlayPanel.height());
-    QImage image(r.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image = canvas(r.width(), r.height());
     image.fill(QColor(0x0b, 0x0d, 0x12));
     QPainter painter(&image);
     antialias(painter);
@@ -697,27 +702,30 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    makeLogo();
-    makeBackground();
-    makeListPanel();
-    makePlayPanel();
-    makeAddIcon();
-    makeTrimIcon();
-    makeEffectIcon();
-    makeCircleIcon("about", QStringLiteral("i"), 17, 63);
-    makeCircleIcon("help", QStringLiteral("?"), 17, 60);
-    makeSeparator();
-    makeWindowButtons();
-    makePlayerButtons();
-    makeSmallGlyphs();
-    makeMessageIcon("question", kAccentFrom, kAccentTo, QStringLiteral("?"), false);
-    makeMessageIcon("warning", QColor(0xff, 0xc1, 0x4d), QColor(0xf0, 0x8a, 0x24), QStringLiteral("!"), true);
-    makeMessageIcon("error", QColor(0xff, 0x5f, 0x6d), QColor(0xc9, 0x2a, 0x4a), QStringLiteral("!"), false);
-    makeMessageIcon("notice", QColor(0x5a, 0xa9, 0xff), QColor(0x3a, 0x6f, 0xe0), QStringLiteral("i"), false);
-    makeStartButton("start", 0);
-    makeStartButton("start-h", 1);
-    makeStartButton("start-p", 2);
-    makeStartButton("start-a", 3);
-    makeStartButton("start-e", 4);
+    for (const int scale : {1, 2}) {
+        g_scale = scale;
+        makeLogo();
+        makeBackground();
+        makeListPanel();
+        makePlayPanel();
+        makeAddIcon();
+        makeTrimIcon();
+        makeEffectIcon();
+        makeCircleIcon("about", QStringLiteral("i"), 17, 63);
+        makeCircleIcon("help", QStringLiteral("?"), 17, 60);
+        makeSeparator();
+        makeWindowButtons();
+        makePlayerButtons();
+        makeSmallGlyphs();
+        makeMessageIcon("question", kAccentFrom, kAccentTo, QStringLiteral("?"), false);
+        makeMessageIcon("warning", QColor(0xff, 0xc1, 0x4d), QColor(0xf0, 0x8a, 0x24), QStringLiteral("!"), true);
+        makeMessageIcon("error", QColor(0xff, 0x5f, 0x6d), QColor(0xc9, 0x2a, 0x4a), QStringLiteral("!"), false);
+        makeMessageIcon("notice", QColor(0x5a, 0xa9, 0xff), QColor(0x3a, 0x6f, 0xe0), QStringLiteral("i"), false);
+        makeStartButton("start", 0);
+        makeStartButton("start-h", 1);
+        makeStartButton("start-p", 2);
+        makeStartButton("start-a", 3);
+        makeStartButton("start-e", 4);
+    }
     return 0;
 }

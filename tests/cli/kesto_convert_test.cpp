@@ -429,7 +429,7 @@ TEST_F(KestoConvertTest, UsageErrorsEndWithStatusTwoBeforeAnyWork)
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     const CliResult version = m_box.run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_TRUE(version.out.startsWith(QStringLiteral("kesto-convert 2.58.12"))) << version.out.toStdString();
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("kesto-convert " KESTO_VERSION))) << version.out.toStdString();
 }
 
 TEST_F(KestoConvertTest, RunsSideBySideNeverShareAnOutput)

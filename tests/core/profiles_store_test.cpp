@@ -204,7 +204,7 @@ TEST(ProfileStore, SavedUserProfileHasTheExactLines)
     EXPECT_EQ(ProfilesWorkspace::readFile(ws.paths.userProfileListFile),
               QByteArray("[Voice (*.mp3)]\r\n"
                          "ABRH=192 kbps\r\n"
-                         "ABRN=128 kbps\r\n"
+                         "ABRN=64 kbps\r\n"
                          "ABRL=96 kbps\r\n"
                          "AudioCodec=mp3\r\n"
                          "ABR=64 kbps\r\n"
@@ -229,6 +229,29 @@ TEST(ProfileStore, SavedUserProfileHasTheExactLines)
     EXPECT_EQ(readProfileValue(store, q("Voice (*.mp3)"), q("ABR")), q("160 kbps"));
     EXPECT_EQ(readProfileValue(store, q("Voice (*.mp3)"), q("filename")), library);
     EXPECT_EQ(QDir(ws.paths.profileDirectory).entryList(QDir::Files).size(), 2);  // userprofile.ini and Voice
+}
+
+TEST(ProfileStore, ChosenBitRateGoesToTheLevelShownAndTheOthersAreCopied)
+{
+    const struct {
+        int qualityPosition;
+        const char* high;
+        const char* normal;
+        const char* low;
+    } rows[] = {
+        {0, "64 kbps", "128 kbps", "96 kbps"},
+        {1, "192 kbps", "64 kbps", "96 kbps"},
+        {2, "192 kbps", "128 kbps", "64 kbps"},
+    };
+    for (const auto& row : rows) {
+        ProfilesWorkspace ws;
+        ASSERT_TRUE(saveUserProfile(q("Voice"), defaultProfileName(), 0, voiceSelectors(), ws.paths, nullptr,
+                                    row.qualityPosition));
+        const QString store = ws.paths.userProfileListFile;
+        EXPECT_EQ(readProfileValue(store, q("Voice (*.mp3)"), q("ABRH")), q(row.high)) << row.qualityPosition;
+        EXPECT_EQ(readProfileValue(store, q("Voice (*.mp3)"), q("ABRN")), q(row.normal)) << row.qualityPosition;
+        EXPECT_EQ(readProfileValue(store, q("Voice (*.mp3)"), q("ABRL")), q(row.low)) << row.qualityPosition;
+    }
 }
 
 TEST(ProfileStore, MissingSourceKeyIsCopiedEmptyAndStaysEmpty)
@@ -304,13 +327,24 @@ TEST(ProfileStore, LibraryFilesNeverLandOnOtherFilesOfTheProfileFolder)
     EXPECT_TRUE(libraryFileProblem(q("Voice"), ws.paths).isEmpty());
     EXPECT_TRUE(libraryFileProblem(q("VOICE"), ws.paths).isEmpty());
     EXPECT_TRUE(libraryFileProblem(q("Choir"), ws.paths).isEmpty());
-    const QString longName(254, u'p');
+    const QString longName(kTypedProfileNameLength, QChar(0xe9));
     EXPECT_TRUE(saveUserProfile(longName, defaultProfileName(), 0, voiceSelectors(), ws.paths));
     EXPECT_TRUE(libraryFileProblem(longName, ws.paths).isEmpty());
     EXPECT_TRUE(saveUserProfile(longName, defaultProfileName(), 0, voiceSelectors(), ws.paths));
 
-    // A name the file system cannot take is told, with the file it concerns.
+    // A library file whose section is gone is still a profile's file: it may be replaced.
+    ASSERT_TRUE(writeLibraryFile(ws.paths.profileDirectory + q("/Orphan"), voiceSelectors()));
+    EXPECT_TRUE(libraryFileProblem(q("orphan"), ws.paths).isEmpty());
+    EXPECT_TRUE(saveUserProfile(q("Orphan"), defaultProfileName(), 0, defaultLibrarySelectors(), ws.paths));
+    EXPECT_EQ(readProfileValue(ws.paths.userProfileListFile, q("Orphan (*.mp3)"), q("filename")),
+              ws.paths.profileDirectory + q("/Orphan"));
+    EXPECT_EQ(readLibraryFile(ws.paths.profileDirectory + q("/Orphan")).selectors[ChannelSelector].text,
+              q("2 Channels Stereo"));
+
+    // One character past the limit, blanks around it not counted: refused before anything is written.
     QString error;
-    EXPECT_FALSE(saveUserProfile(QString(150, QChar(0xe9)), defaultProfileName(), 0, voiceSelectors(), ws.paths, &error));
-    EXPECT_TRUE(error.startsWith(q("The profile could not be saved"))) << error.toStdString();
+    EXPECT_TRUE(profileNameProblem(u' ' + longName + u' ').isEmpty());
+    EXPECT_FALSE(saveUserProfile(longName + u'x', defaultProfileName(), 0, voiceSelectors(), ws.paths, &error));
+    EXPECT_TRUE(error.contains(q("at most 64 characters"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ws.paths.profileDirectory + u'/' + longName + u'x'));
 }

@@ -11,7 +11,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { if "$@"; then echo "ok: ${*: -1}"; else fail "$*"; fi; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# Installed as someone whose umask lets nobody else read: every folder and file must still be
+# readable by all, as a system-wide install needs.
+(umask 077 && cmake --install "$build" --prefix "$prefix" >/dev/null)
+unreadable=$(find "$prefix" -mindepth 1 \( -type d ! -perm -0755 \) -o \( -type f ! -perm -0444 \))
+[[ -z "$unreadable" ]] || fail "not readable by all after an install under umask 077: $unreadable"
 gui=0
 [[ -x "$build/program/kesto-converter" ]] && gui=1
 
@@ -53,11 +57,38 @@ else
   [[ ! -e "$prefix/share/applications/kesto-converter.desktop" ]] || fail "a desktop entry without the program"
 fi
 
+# One version everywhere: the programs, the metainfo with its release date, the man pages and the
+# help page show the project's version, and the Debian changelog packages it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+release_date=$(sed -n "s/^## $version (\\([0-9-]*\\))\$/\\1/p" "$source_dir/NEWS.md")
+[[ -n "$version" && -n "$release_date" ]] || fail "version '$version' without a dated entry in NEWS.md"
+# The Debian package's version is the changelog's: its upstream part must be the project's.
+packaged=$(sed -n '1s/^kesto-converter (\([^)]*\)).*/\1/p' "$source_dir/debian/changelog")
+[[ "${packaged%-*}" == "$version" ]] || fail "debian/changelog packages $packaged, the project is $version"
+programs=(kesto-convert topDecoder)
+((gui)) && programs+=(kesto-converter preview)
+for program in "${programs[@]}"; do
+  shown=$("$prefix/lib/kesto-converter/$program" --version </dev/null 2>&1 | head -1) || true
+  [[ "$shown" == "$program $version"* ]] || fail "$program --version: $shown"
+done
+if ((gui)); then
+  grep -q "<release version=\"$version\" date=\"$release_date\"/>" "${metainfo[0]}" ||
+    fail "metainfo release: $(grep '<release ' "${metainfo[0]}")"
+  grep -q "User guide for version $version<" "$prefix/lib/kesto-converter/kesto-converter-help.html" ||
+    fail "help page version: $(grep -o 'User guide for version [^<]*' "$prefix/lib/kesto-converter/kesto-converter-help.html")"
+fi
+
 pages=(kesto-convert)
 ((gui)) && pages+=(kesto-converter)
 for page in "${pages[@]}"; do
   file=$prefix/share/man/man1/$page.1
   check test -f "$file"
+  grep -q "^\\.TH [A-Z-]* 1 \"$release_date\" \"kesto-converter $version\"" "$file" || fail "man $page: $(grep '^\.TH' "$file")"
+  # Every long option the program's help lists is in its man page.
+  for option in $("$prefix/lib/kesto-converter/$page" --help </dev/null 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "${option//-/\\-}" "$file" || fail "man $page lacks $option"
+  done
   if command -v man >/dev/null; then
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
     [[ -z "$warnings" ]] || fail "man $page: $warnings"
@@ -66,6 +97,11 @@ done
 
 completion=$prefix/share/bash-completion/completions/kesto-convert
 check test -f "$completion"
+# Every long option the help lists is among the words completed after "-".
+offered=" $(sed -n "/compgen -W '--/,/'/p" "$completion" | tr -s "' \n" ' ') "
+for option in $("$prefix/lib/kesto-converter/kesto-convert" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  [[ "$offered" == *" $option "* ]] || fail "completion lacks $option"
+done
 bash -n "$completion" || fail "completion syntax"
 if [[ -f /usr/share/bash-completion/bash_completion ]]; then
   # Completes as bash would on Tab: options, quality levels, profile names quoted for the shell.

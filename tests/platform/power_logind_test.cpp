@@ -70,7 +70,7 @@ TEST_F(LogindTest, BlockLockCarriesTheReasonAndIsHeldUntilReleased)
     EXPECT_EQ(blocks[0].what, QStringLiteral("sleep:shutdown"));
     EXPECT_EQ(blocks[0].who, QString::fromUtf8(kesto::app::kProductName));
     EXPECT_EQ(blocks[0].why,
-              QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Hiberate or Standby!"));
+              QStringLiteral("KESTO FLV to MP3 Converter  " KESTO_VERSION " is running!\r\n\r\nNO Hiberate or Standby!"));
 
     // Taking it again replaces the lock instead of piling up a second one.
     ASSERT_TRUE(power.inhibit(kesto::engine::sleepRefusedWarning()));
@@ -210,7 +210,7 @@ TEST(AfterDoneTexts, ListAndWarnings)
                            QStringLiteral("Hibernate"), QStringLiteral("Stand By")}));
     EXPECT_EQ(kesto::engine::powerGuardCaption(), QStringLiteral("System Message"));
     EXPECT_EQ(kesto::engine::sessionEndRefusedWarning(),
-              QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Turning off!"));
+              QStringLiteral("KESTO FLV to MP3 Converter  " KESTO_VERSION " is running!\r\n\r\nNO Turning off!"));
 }
 
 }  // namespace

@@ -389,33 +389,53 @@ TEST_F(TopDecoderParallelMp3, JoinedFramesKeepTheirMainDataInReach)
     }
 }
 
-// Noise that swells and falls five times a second, at the lowest MPEG-2 rates on eight encoders: one
-// join fits nowhere among the spares, as the new encoder's frames want more of the reservoir than the
-// joined stream has. That piece is encoded again without the reservoir, and the stream stays whole.
-TEST_F(TopDecoderParallelMp3, APieceThatJoinsNowhereIsEncodedAgainWithoutTheReservoir)
+// Joins where the new encoder comes with far more in its bit reservoir than the joined stream has
+// (a new LAME encoder builds up its reservoir over its first frames and keeps the surplus for hundreds
+// of frames), and then spends it: noise that swells and falls five times a second at the lowest
+// MPEG-2 rates, and the tones over pink noise at 64 and 96 kbit/s. No join among the spares fits
+// there; a few frames encoded again without the reservoir lead into the piece instead, and no piece
+// is encoded without the reservoir. The stream stays whole, and its quality the single encoder's.
+TEST_F(TopDecoderParallelMp3, APieceThatJoinsNowhereAmongTheSparesKeepsTheReservoir)
 {
-    const std::string source = file("swelling.wav");
+    const std::string swelling = file("swelling.wav");
     const ToolRun made = makeMedia({"-f", "lavfi", "-i", "anoisesrc=color=white:amplitude=0.5:duration=60:seed=1:sample_rate=48000",
-                                    "-af", "volume='if(lt(mod(t,0.37),0.185),0.05,1)':eval=frame", "-c:a", "pcm_s16le", source});
+                                    "-af", "volume='if(lt(mod(t,0.37),0.185),0.05,1)':eval=frame", "-c:a", "pcm_s16le", swelling});
     ASSERT_TRUE(made.exitedWith(0)) << made.output;
-    const std::vector<std::string> settings {"-ac", "1", "-ar", "24000", "-ab", "16k"};
-    const Encoded single = encode(source, file("single.mp3"), "1", settings);
-    const Encoded joined = encode(source, file("joined.mp3"), "8", settings);
-    ASSERT_TRUE(single.run.exitedWith(0)) << single.run.output;
-    ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
-    static const std::regex again(R"(\[mp3\] [1-9]\d* of \d+ pieces encoded without the bit reservoir)");
-    ASSERT_TRUE(std::regex_search(joined.run.output, again)) << joined.run.output;
+    struct Case {
+        std::string source;
+        std::vector<std::string> settings;
+        std::string threads;
+        bool sourceFormat;  // then the samples compare with the source's
+    };
+    for (const Case& row : {Case {swelling, {"-ac", "1", "-ar", "24000", "-ab", "16k"}, "8", false},
+                            Case {file("music.wav"), {"-ab", "64k"}, "3", true},
+                            Case {file("music.wav"), {"-ab", "96k"}, "8", true}}) {
+        SCOPED_TRACE(row.settings.back() + " on " + row.threads + " encoders");
+        const Encoded single = encode(row.source, file("single.mp3"), "1", row.settings);
+        const Encoded joined = encode(row.source, file("joined.mp3"), row.threads, row.settings);
+        ASSERT_TRUE(single.run.exitedWith(0)) << single.run.output;
+        ASSERT_TRUE(joined.run.exitedWith(0)) << joined.run.output;
+        EXPECT_EQ(joined.run.output.find("[mp3]"), std::string::npos) << "a piece was encoded without the reservoir";
 
-    const std::string bytes = readFile(file("joined.mp3"));
-    size_t end = 0;
-    const auto frames = kesto::test::mp3::walkFrames(bytes, &end);
-    EXPECT_EQ(end, bytes.size());
-    EXPECT_EQ(kesto::test::mp3::layoutFaults(bytes, frames), "");
-    EXPECT_EQ(infoHeaderCounts(file("joined.mp3")), infoHeaderCounts(file("single.mp3")));
-    EXPECT_EQ(joined.facts.frames(), single.facts.frames());
-    EXPECT_EQ(joined.facts.packetSizes, single.facts.packetSizes);
-    EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
-    EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
+        const std::string bytes = readFile(file("joined.mp3"));
+        size_t end = 0;
+        const auto frames = kesto::test::mp3::walkFrames(bytes, &end);
+        EXPECT_EQ(end, bytes.size());
+        EXPECT_EQ(kesto::test::mp3::layoutFaults(bytes, frames), "");
+        EXPECT_EQ(infoHeaderCounts(file("joined.mp3")), infoHeaderCounts(file("single.mp3")));
+        EXPECT_EQ(joined.facts.frames(), single.facts.frames());
+        EXPECT_EQ(joined.facts.packetSizes, single.facts.packetSizes);
+        EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
+        EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
+        if (row.sourceFormat) {
+            const MediaFacts source = inspectMedia(row.source);
+            ASSERT_EQ(joined.facts.samples.size(), source.samples.size());
+            const size_t all = source.samples.size();
+            // A bridge costs a few frames; a piece encoded without the reservoir 0.1 to 0.2 dB here.
+            EXPECT_NEAR(snr(source.samples, joined.facts.samples, 0, all), snr(source.samples, single.facts.samples, 0, all),
+                        0.1);
+        }
+    }
 }
 
 TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)

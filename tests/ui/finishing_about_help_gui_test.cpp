@@ -178,7 +178,7 @@ void AboutHelpTest::aboutBoxShowsProductAndLinks()
         QVERIFY(picture);
         QCOMPARE(picture->pixmap().size(), QSize(411, 91));
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("versionLabel"))->text(),
-                 QStringLiteral("KESTO FLV to MP3 Converter Version 2.58.12 "));
+                 QStringLiteral("KESTO FLV to MP3 Converter Version " KESTO_VERSION " "));
         QVERIFY(box->findChild<QLabel*>(QStringLiteral("versionLabel"))->wordWrap());
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("supportLabel"))->text(), QStringLiteral("Support:"));
         QCOMPARE(box->findChild<QLabel*>(QStringLiteral("homepageLabel"))->text(), QStringLiteral("Homepage:"));
@@ -286,16 +286,21 @@ void AboutHelpTest::helpLookup()
     QVERIFY(FakeOpener::allEnded());
     QCOMPARE(m_opener.opened(), QStringList{folder.filePath(expected)});
 
-    // Nothing on the machine opens HTML: the file's name in a plain message, not silence.
+    // Nothing on the machine opens HTML: a message says so and how to open the file, not silence.
     m_opener.clear();
     m_opener.setStatus(3);
-    bool named = false;
+    QString refusalText;
     onNextDialog<QMessageBox>([&](QMessageBox* box) {
-        named = box->text() == expected;
+        refusalText = box->text();
         box->accept();
     });
     kesto::ui::showHelp(m_window.get(), folder.path());
-    QTRY_VERIFY_WITH_TIMEOUT(named, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!refusalText.isEmpty(), kWaitMs);
+    QCOMPARE(refusalText,
+             QStringLiteral("The help file could not be opened: no program for web pages (HTML files) is set up "
+                            "on this desktop.\r\n\r\nOpen it in a web browser, for example with File > Open "
+                            "File:\r\n")
+                 + folder.filePath(expected));
     QCOMPARE(m_opener.opened(), QStringList{folder.filePath(expected)});
 }
 

@@ -201,7 +201,7 @@ void PowerGuardTest::blockLockIsHeldExactlyWhileAConversionRuns()
     QTRY_COMPARE_WITH_TIMEOUT(blockLocks().size(), 1, kWaitMs);
     const auto lock = blockLocks().first();
     QCOMPARE(lock.what, QStringLiteral("sleep:shutdown"));
-    QCOMPARE(lock.why, QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Hiberate or Standby!"));
+    QCOMPARE(lock.why, QStringLiteral("KESTO FLV to MP3 Converter  " KESTO_VERSION " is running!\r\n\r\nNO Hiberate or Standby!"));
     QVERIFY(m_window->jobList().job(0).status != QStringLiteral("100%"));
     hold.release();
 
@@ -261,7 +261,7 @@ void PowerGuardTest::forcedSleepDuringAConversionWarns()
     g_logind->emitPrepareForSleep(true);
     QTRY_VERIFY_WITH_TIMEOUT(seen.shown, kWaitMs);
     QCOMPARE(seen.title, QStringLiteral("System Message"));
-    QCOMPARE(seen.text, QStringLiteral("KESTO FLV to MP3 Converter  2.58.12 is running!\r\n\r\nNO Hiberate or Standby!"));
+    QCOMPARE(seen.text, QStringLiteral("KESTO FLV to MP3 Converter  " KESTO_VERSION " is running!\r\n\r\nNO Hiberate or Standby!"));
     QCOMPARE(seen.icon, QMessageBox::Warning);
     QVERIFY(seen.windowVisible);
     // The conversion goes on.

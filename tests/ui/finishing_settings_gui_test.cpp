@@ -146,6 +146,7 @@ private Q_SLOTS:
     void savedProfileReachesListAndFiles();
     void cancelAfterSaveAsKeepsProfileAndJobs();
     void replaceQuestion();
+    void replaceQuestionTakesNoOnEnter();
     void namesThatAreRefused();
     void longLibraryPathOpens();
     void saveAsNamesAndTheProfileFolder_data();
@@ -425,12 +426,12 @@ void SettingsDialogTest::savedProfileReachesListAndFiles()
     QCOMPARE(m_window->controls().profileBox->currentText(), QStringLiteral("Voice (*.mp3)"));
     QCOMPARE(record(0).profileName(), QStringLiteral("Voice (*.mp3)"));
     QCOMPARE(record(0).channelsText(), QStringLiteral("1 Channel Mono"));
-    // 64 kbps against the new profile's ABRN, copied from the default profile's 128 kbps.
-    QCOMPARE(m_window->controls().AQualityBtn->currentText(), QStringLiteral("Low"));
+    // The chosen 64 kbps is the new profile's ABRN, the level the main window showed.
+    QCOMPARE(m_window->controls().AQualityBtn->currentText(), QStringLiteral("Normal"));
 
     const QString library = paths.profileDirectory + QStringLiteral("/Voice");
     QCOMPARE(sectionLines(paths.userProfileListFile, QStringLiteral("Voice (*.mp3)")),
-             (QStringList{QStringLiteral("ABRH=192 kbps"), QStringLiteral("ABRN=128 kbps"), QStringLiteral("ABRL=96 kbps"),
+             (QStringList{QStringLiteral("ABRH=192 kbps"), QStringLiteral("ABRN=64 kbps"), QStringLiteral("ABRL=96 kbps"),
                           QStringLiteral("AudioCodec=mp3"), QStringLiteral("ABR=64 kbps"),
                           QStringLiteral("AC=1 Channel Mono"), QStringLiteral("ASR=22050 Hz"),
                           QStringLiteral("filename=") + library}));
@@ -501,6 +502,48 @@ void SettingsDialogTest::replaceQuestion()
                  .selectors[kesto::profiles::ChannelSelector]
                  .text,
              QStringLiteral("5.1"));
+}
+
+void SettingsDialogTest::replaceQuestionTakesNoOnEnter()
+{
+    addJob(QStringLiteral("hymn"), QStringLiteral("128 kbps"), QStringLiteral("44100 Hz"), QStringLiteral("2 Channels Stereo"));
+    const kesto::app::WorkspacePaths& paths = m_window->paths();
+    QVERIFY(kesto::profiles::saveUserProfile(QStringLiteral("Hymn"), kDefault, 0, kesto::profiles::defaultLibrarySelectors(),
+                                             paths));
+    const QString library = paths.profileDirectory + QStringLiteral("/Hymn");
+    const QByteArray libraryBefore = [&library] {
+        QFile file(library);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QStringList sectionBefore = sectionLines(paths.userProfileListFile, QStringLiteral("Hymn (*.mp3)"));
+    bool defaultIsNo = false;
+    bool askedAgain = false;
+    bool added = true;
+    onNextDialog<SettingsDialog>([&](SettingsDialog* dialog) {
+        choose(dialog->channelBox(), QStringLiteral("5.1"));
+        saveAsWith(QStringLiteral("Hymn"), [&] {
+            onNextDialog<QMessageBox>([&](QMessageBox* box) {
+                defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+                onNextDialog<SaveAsDialog>([&](SaveAsDialog* saveAs) {
+                    askedAgain = true;
+                    button(saveAs, "cancelBtn")->click();
+                });
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+        });
+        button(dialog, "saveasBtn")->click();
+        added = dialog->profilesAdded();
+        button(dialog, "BitBtn3")->click();
+    });
+    clickSettings();
+
+    QVERIFY(defaultIsNo);
+    QVERIFY(askedAgain);  // as No does
+    QVERIFY(!added);
+    QFile file(library);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), libraryBefore);
+    QCOMPARE(sectionLines(paths.userProfileListFile, QStringLiteral("Hymn (*.mp3)")), sectionBefore);
 }
 
 void SettingsDialogTest::namesThatAreRefused()
@@ -591,12 +634,15 @@ void SettingsDialogTest::saveAsNamesAndTheProfileFolder_data()
     QTest::newRow("userprofile.ini") << QStringLiteral("userprofile.ini") << storeFile << true << false;
     QTest::newRow("DESTINATION.INI") << QStringLiteral("DESTINATION.INI") << storeFile << true << false;
     QTest::newRow("a file no profile owns") << QStringLiteral("notes.txt") << storeFile << true << false;
-    // Longer than a file name can be: the failed write is told, not swallowed.
-    QTest::newRow("300 bytes of UTF-8") << u'a' + QString(150, QChar(0xe9))
-                                        << QStringLiteral("The profile could not be saved") << false << false;
+    // Longer than the one limit for typed names: told, and asked again.
+    QTest::newRow("151 characters") << u'a' + QString(150, QChar(0xe9)) << QStringLiteral("at most 64 characters")
+                                    << true << false;
     // Its own library file, taken: the replace question, and Yes replaces it.
-    QTest::newRow("taken 254 characters") << QString(254, u'p') << QStringLiteral("Would you like to replace")
-                                          << false << true;
+    QTest::newRow("taken, the longest name") << QString(kesto::profiles::kTypedProfileNameLength, u'p')
+                                             << QStringLiteral("Would you like to replace") << false << true;
+    // A library file whose section is gone: the same question.
+    QTest::newRow("a library file without its section")
+        << QStringLiteral("ORPHAN") << QStringLiteral("Would you like to replace") << false << true;
 }
 
 void SettingsDialogTest::saveAsNamesAndTheProfileFolder()
@@ -612,8 +658,10 @@ void SettingsDialogTest::saveAsNamesAndTheProfileFolder()
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("the user's notes");
     }
-    const QString taken = QString(254, u'p');
+    const QString taken = QString(kesto::profiles::kTypedProfileNameLength, u'p');
     QVERIFY(kesto::profiles::saveUserProfile(taken, kDefault, 0, kesto::profiles::defaultLibrarySelectors(), paths));
+    QVERIFY(kesto::profiles::writeLibraryFile(paths.profileDirectory + QStringLiteral("/Orphan"),
+                                              kesto::profiles::defaultLibrarySelectors()));
     QDir folder(paths.profileDirectory);
     const auto snapshot = [&folder] {
         QMap<QString, QByteArray> files;
@@ -671,12 +719,13 @@ void SettingsDialogTest::saveAsNamesAndTheProfileFolder()
     for (const QString& profile : profilesBefore)
         QVERIFY2(kesto::profiles::listProfiles(paths).contains(profile), qPrintable(profile));
     const QSet<QString> added = QSet<QString>(after.keyBegin(), after.keyEnd()) - QSet<QString>(before.keyBegin(), before.keyEnd());
-    QCOMPARE(added, saved && typed != taken ? QSet<QString>{typed} : QSet<QString>{});
+    QCOMPARE(added, saved && typed != taken && typed != QStringLiteral("ORPHAN") ? QSet<QString>{typed} : QSet<QString>{});
     QVERIFY(!QFile::exists(QFileInfo(paths.profileDirectory).path() + QStringLiteral("/x")));
     const QStringList sections = kesto::profiles::listProfiles(paths);
     QCOMPARE(sections.count(kesto::profiles::userProfileName(taken, kDefault)), 1);
     QVERIFY(kesto::profiles::readLibraryFile(paths.profileDirectory + u'/' + taken).ok());
     QFile::remove(paths.profileDirectory + QStringLiteral("/notes.txt"));
+    QFile::remove(paths.profileDirectory + QStringLiteral("/Orphan"));
 }
 
 void SettingsDialogTest::defaultNameWithBlankIsAUserProfile()

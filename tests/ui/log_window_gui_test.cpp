@@ -25,6 +25,7 @@ private Q_SLOTS:
     void appendedTextFollowsTheLineBreakRules_data();
     void appendedTextFollowsTheLineBreakRules();
     void converterTextMovesTheCaretProbeTextDoesNot();
+    void reasonAtTheEndOfALongLineIsInView();
     void logButtonShowsAndHides();
     void closeControlHides();
     void manyAppendsStayCheap();
@@ -46,7 +47,7 @@ void LogWindowTest::windowLooksAsDesigned()
     QCOMPARE(memo->toPlainText(), kWelcome);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
     log.show();
     QVERIFY(QTest::qWaitForWindowExposed(&log));
@@ -122,6 +123,34 @@ void LogWindowTest::converterTextMovesTheCaretProbeTextDoesNot()
     QCOMPARE(caret.position(), memo->document()->characterCount() - 1);
     QTRY_COMPARE(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
     QVERIFY(memo->verticalScrollBar()->maximum() > 0);
+}
+
+void LogWindowTest::reasonAtTheEndOfALongLineIsInView()
+{
+    LogWindow log;
+    log.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+    QPlainTextEdit* memo = log.memo();
+    // What the batch writes when the converter cannot start for a file deep in a folder tree.
+    const QString source =
+        QStringLiteral("/home/user/Videos/") + QString(80, u'v') + QStringLiteral("/Holiday at the sea 2019.flv");
+    const QString reason = QStringLiteral("Permission denied");
+    log.appendToLog(QStringLiteral("\nThe converter could not be started for %1: %2.\n").arg(source, reason), true);
+
+    const int at = memo->toPlainText().indexOf(reason);
+    QVERIFY(at > 0);
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(at + reason.size());
+    const QRect end = memo->cursorRect(cursor);
+    cursor.setPosition(at);
+    const QRect start = memo->cursorRect(cursor);
+    const QRect visible = memo->viewport()->rect();
+    QVERIFY2(visible.contains(start) && visible.contains(end),
+             qPrintable(QStringLiteral("the reason lies at x %1 to %2 of a %3 wide log")
+                            .arg(start.x())
+                            .arg(end.x())
+                            .arg(visible.width())));
+    QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
 }
 
 void LogWindowTest::logButtonShowsAndHides()

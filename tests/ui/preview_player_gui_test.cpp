@@ -13,8 +13,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -23,6 +25,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <xcb/xcb.h>
 
 using kesto::platform::X11Windows;
 using kesto::test::childPlayers;
@@ -68,6 +72,7 @@ private Q_SLOTS:
     void cleanup();
 
     void playEmbedsThePlayerInsideThePanel();
+    void playerWindowIsNeverMappedOnItsOwn();
     void pauseAndPlayResumeTheSamePlayer();
     void stopLeavesNoPlayerRunning();
     void endOfPlayLeavesNoPlayerRunning();
@@ -78,11 +83,13 @@ private Q_SLOTS:
     void clearResetsThePreviewAndEndsThePlayer();
     void timersRunWhileThePlayerIsLookedFor();
     void playerLetGoOfWhileLookedForIsGivenUp();
+    void disabledSeekBarDoesNothing();
+    void playerEndingBeforeTheStatedLengthStopsThePanel();
 
 private:
     PreviewController& preview() { return m_window->preview(); }
     const kesto::ui::MainWindowControls& controls() { return m_window->controls(); }
-    void addJob(const QString& path);
+    void addJob(const QString& path, const QString& durationText = QStringLiteral("00:00:04"));
     void startPlaying();
     bool pressPlay();  // until a player window is embedded
 
@@ -122,11 +129,11 @@ void PreviewPlayerTest::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
 }
 
-void PreviewPlayerTest::addJob(const QString& path)
+void PreviewPlayerTest::addJob(const QString& path, const QString& durationText)
 {
     kesto::joblist::Job job;
     job.caption = QFileInfo(path).fileName();
-    job.durationText = QStringLiteral("00:00:04");
+    job.durationText = durationText;
     job.status = QStringLiteral("ready");
     job.record.sourcePath = path;
     job.record.durationText = job.durationText;
@@ -182,6 +189,47 @@ void PreviewPlayerTest::playEmbedsThePlayerInsideThePanel()
 
     QTRY_COMPARE_WITH_TIMEOUT(c.TrackBar1->value(), 1, kEventTimeoutMs);
     QCOMPARE(c.pretimeLabel->text(), QStringLiteral("00:00:01 / 00:00:04"));
+}
+
+void PreviewPlayerTest::playerWindowIsNeverMappedOnItsOwn()
+{
+    // A connection of our own that hears of every window made, mapped or taken away on the root.
+    xcb_connection_t* observer = xcb_connect(nullptr, nullptr);
+    const auto closeObserver = qScopeGuard([observer] { xcb_disconnect(observer); });
+    QVERIFY(xcb_connection_has_error(observer) == 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(observer)).data->root;
+    const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(observer, root, XCB_CW_EVENT_MASK, &mask);
+    free(xcb_get_input_focus_reply(observer, xcb_get_input_focus(observer), nullptr));
+
+    startPlaying();
+    const auto window = preview().player().playerWindow();
+    QVERIFY(window != 0);
+    // A round trip: every event of the embedding has reached the observer before its reply.
+    free(xcb_get_input_focus_reply(observer, xcb_get_input_focus(observer), nullptr));
+    bool created = false;
+    bool reparented = false;
+    bool mappedOnRoot = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(observer)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY:
+            created = created || reinterpret_cast<xcb_create_notify_event_t*>(event)->window == window;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            reparented = reparented || reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window == window;
+            break;
+        case XCB_MAP_NOTIFY:
+            mappedOnRoot = mappedOnRoot || reinterpret_cast<xcb_map_notify_event_t*>(event)->window == window;
+            break;
+        default:
+            break;
+        }
+        free(event);
+    }
+    QVERIFY(created);     // made on the root, where a map would have been seen
+    QVERIFY(reparented);  // and taken from there into the panel
+    QVERIFY(!mappedOnRoot);
+    QVERIFY(X11Windows().isMapped(window));
 }
 
 void PreviewPlayerTest::pauseAndPlayResumeTheSamePlayer()
@@ -388,6 +436,61 @@ void PreviewPlayerTest::playerLetGoOfWhileLookedForIsGivenUp()
 
     // Nothing is left over: the next Play plays.
     QVERIFY(pressPlay());
+}
+
+void PreviewPlayerTest::disabledSeekBarDoesNothing()
+{
+    // One job, not yet chosen: Play would play it, and the seek bar is disabled.
+    addJob(m_video);
+    QSlider* bar = controls().TrackBar1;
+    QVERIFY(!bar->isEnabled());
+    for (const QPoint at : {handleCentre(bar), QPoint(bar->width() - 4, bar->height() / 2)}) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, at);
+        QTest::mouseMove(bar, at + QPoint(1, 0));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at + QPoint(1, 0));
+    }
+    QVERIFY(m_refusals.isEmpty());
+    QVERIFY(!preview().hasPlayerWindow());
+    QVERIFY(preview().previewSource().isEmpty());
+    QVERIFY(!controls().moveEdit->isVisible());
+    QCOMPARE(m_window->jobList().selectedJob(), -1);
+    QVERIFY(childPlayers().isEmpty());
+
+    // With several jobs and none selected it shows no refusal either.
+    addJob(m_video);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, handleCentre(bar));
+    QVERIFY(m_refusals.isEmpty());
+}
+
+void PreviewPlayerTest::playerEndingBeforeTheStatedLengthStopsThePanel()
+{
+    // The header says ten minutes, the data stop after about two seconds: the player ends there.
+    QFile tone(m_longTone);
+    QVERIFY(tone.open(QIODevice::ReadOnly));
+    const QString cut = m_folder.filePath(QStringLiteral("cut short.mp3"));
+    QFile cutShort(cut);
+    QVERIFY(cutShort.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(cutShort.write(tone.read(8000)), qint64(8000));
+    cutShort.close();
+    addJob(cut, QStringLiteral("00:10:00"));
+    QVERIFY(pressPlay());
+    const pid_t player = preview().player().playerPid();
+    QVERIFY(kesto::test::endsByItself(player, kEventTimeoutMs));
+
+    const auto& c = controls();
+    QTRY_VERIFY_WITH_TIMEOUT(!preview().hasPlayerWindow(), kEventTimeoutMs);
+    QVERIFY(preview().previewElapsed() < 600);
+    QVERIFY(!preview().isTicking());
+    QCOMPARE(c.TrackBar1->value(), 0);
+    QCOMPARE(c.pretimeLabel->text(), QStringLiteral("00:00:00 / 00:10:00"));
+    QVERIFY(c.previewBtn->isVisible() && c.previewBtn->isEnabled());
+    QVERIFY(!c.pauseBtn->isVisible() && !c.pauseBtn->isEnabled());
+    QVERIFY(!c.stopBtn->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(childPlayers().isEmpty(), kEventTimeoutMs);
+
+    // Play starts again from the beginning.
+    QVERIFY(pressPlay());
+    QCOMPARE(commandLineOf(preview().player().playerPid()).value(3), QStringLiteral("0"));
 }
 
 int main(int argc, char* argv[])

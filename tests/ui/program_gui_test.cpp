@@ -20,6 +20,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 #include <signal.h>
@@ -36,6 +37,9 @@ const QString kTitle = QStringLiteral("KESTO FLV to MP3 Converter");
 // The centre of the start button and the close button, in the main window.
 const QStringList kStartButton = {QStringLiteral("697"), QStringLiteral("501")};
 const QStringList kCloseButton = {QStringLiteral("771"), QStringLiteral("18")};
+const QStringList kPlayButton = {QStringLiteral("533"), QStringLiteral("379")};
+// Where the player's panel lies in the main window.
+const QPoint kPlayPanelOffset{516, 138};
 
 // The children of a process whose executable is named name: the running ones, or with
 // unreaped also those that have ended and wait for their parent to reap them.
@@ -261,6 +265,9 @@ private Q_SLOTS:
     void closeButtonEndsTheProgramNormally();
     void crashedFirstDoesNotBlockTheNextStart();
     void backgroundDragsTheWindow();
+    void waylandSettingStillGivesAWindowThatPlays();
+    void withoutX11TheProgramSaysSo_data();
+    void withoutX11TheProgramSaysSo();
     void openWithAddsFilesAndHandsLaterOnesToTheRunningWindow();
     void signalEndsTheProgramThroughItsTeardown();
     void stopAndWindowManagerCloseLeaveNothingAndSpareOthersTools();
@@ -270,8 +277,10 @@ private Q_SLOTS:
     void signalWhileStartingUpEndsTheProgramAtOnce();
 
 private:
-    // Starts the program (on desktop, by default the test's own); gives its main window, or an empty text.
-    QString startFirst(QProcess& process, const QStringList& files = {}, const PrivateDesktop* desktop = nullptr);
+    // Starts the program (on desktop, by default the test's own; with QT_QPA_PLATFORM=platform when
+    // one is given); gives its main window, or an empty text.
+    QString startFirst(QProcess& process, const QStringList& files = {}, const PrivateDesktop* desktop = nullptr,
+                       const QString& platform = QString());
     int startSecond(const QStringList& files = {}, const PrivateDesktop* desktop = nullptr);
     // Starts the program on the 20-minute source and clicks Start; the converters it has started once
     // the output is being written, the converter held (none when it is not within 30 s).
@@ -361,11 +370,15 @@ void ProgramProcessTest::cleanup()
     }
 }
 
-QString ProgramProcessTest::startFirst(QProcess& process, const QStringList& files, const PrivateDesktop* desktop)
+QString ProgramProcessTest::startFirst(QProcess& process, const QStringList& files, const PrivateDesktop* desktop,
+                                       const QString& platform)
 {
     if (desktop == nullptr)
         desktop = m_desktop.get();
-    process.setProcessEnvironment(desktop->environment(m_home->environment()));
+    QProcessEnvironment environment = desktop->environment(m_home->environment());
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(m_program, files);
     if (!process.waitForStarted(30000))
@@ -488,6 +501,57 @@ void ProgramProcessTest::backgroundDragsTheWindow()
              qPrintable(QStringLiteral("moved by (%1,%2)")
                             .arg(m_desktop->position(window).x() - before.x())
                             .arg(m_desktop->position(window).y() - before.y())));
+}
+
+void ProgramProcessTest::waylandSettingStillGivesAWindowThatPlays()
+{
+    // As on a desktop whose user has set QT_QPA_PLATFORM=wayland: the program takes X11 all the same.
+    forgetProbes();
+    const QString window = startFirst(m_first, {media("twenty.flv")}, nullptr, QStringLiteral("wayland"));
+    QVERIFY(!window.isEmpty());
+    QVERIFY(waitForProbe());
+    click(window, kPlayButton);
+    // The program's own player plays, its window embedded at the panel's place (Qt names a
+    // window of its own after the title too).
+    QVERIFY(PrivateDesktop::waitUntil([&] {
+        if (childrenOf(m_first.processId(), QStringLiteral("preview")).isEmpty())
+            return false;
+        const QPoint panel = m_desktop->position(window) + kPlayPanelOffset;
+        const QStringList players = m_desktop->windowsTitled(QStringLiteral("Preview"));
+        return std::any_of(players.begin(), players.end(),
+                           [&](const QString& player) { return m_desktop->position(player) == panel; });
+    }));
+}
+
+void ProgramProcessTest::withoutX11TheProgramSaysSo_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no DISPLAY") << QString() << QStringLiteral("(DISPLAY is not set).");
+    QTest::newRow("a display that is not there") << QStringLiteral(":4095")
+                                                 << QStringLiteral("(the display :4095 cannot be opened).");
+}
+
+void ProgramProcessTest::withoutX11TheProgramSaysSo()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, reason);
+    QProcessEnvironment environment = m_home->environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(m_program, {media("one.flv")});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(said.startsWith(QStringLiteral("KESTO FLV to MP3 Converter needs an X11 display")), qPrintable(said));
+    QVERIFY2(said.contains(reason), qPrintable(said));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
 }
 
 void ProgramProcessTest::openWithAddsFilesAndHandsLaterOnesToTheRunningWindow()

@@ -20,6 +20,7 @@
 #include "support/temporary_home.h"
 #include "support/window_test_main.h"
 #include "support/window_test_support.h"
+#include "support/x_typing.h"
 #include "tools/media_facts.h"
 
 #include <QComboBox>
@@ -33,6 +34,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -764,17 +766,33 @@ void WindowJobListTest::longNamesAreCutInTheMiddleAndStatusStaysInView()
     // The header reads "Status" whole.
     QVERIFY(header->fontMetrics().horizontalAdvance(QStringLiteral("Status")) + 12 <= 60);
 
-    // Long names show their start and their end; the tooltip holds the whole name.
+    // Long names show their start and their end; the tooltip holds the whole name, in lines that
+    // fit: under the mouse, as the X server moves it, the tooltip lies within the screen.
     const QModelIndex source = window->jobList().index(1, JobList::SourceColumn);
     const QModelIndex destination = window->jobList().index(1, JobList::DestinationColumn);
     QCOMPARE(view->textElideMode(), Qt::ElideMiddle);
-    QCOMPARE(source.data(Qt::ToolTipRole).toString(), media(longName));
-    QCOMPARE(destination.data(Qt::ToolTipRole).toString(), stem + QStringLiteral(".mp3"));
-    const QPoint at = view->visualRect(destination).center();
-    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(view->viewport(), &help);
-    QTRY_COMPARE(QToolTip::text(), stem + QStringLiteral(".mp3"));
-    QToolTip::hideText();
+    const auto unwrapped = [](QString text) { return text.remove(u'\n'); };
+    QCOMPARE(unwrapped(source.data(Qt::ToolTipRole).toString()), media(longName));
+    QCOMPARE(unwrapped(destination.data(Qt::ToolTipRole).toString()), stem + QStringLiteral(".mp3"));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), kEventTimeoutMs));
+    for (const QModelIndex& cell : {source, destination}) {
+        const QPoint at = view->viewport()->mapToGlobal(view->visualRect(cell).center());
+        QVERIFY(kesto::test::moveOnX(at + QPoint(-2, 0)) && kesto::test::moveOnX(at));
+        const auto shownTip = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->inherits("QTipLabel") && widget->isVisible())
+                    return widget;
+            }
+            return static_cast<QWidget*>(nullptr);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownTip() != nullptr && QToolTip::text() == cell.data(Qt::ToolTipRole).toString(),
+                                 kEventTimeoutMs);
+        const QRect screen = window->screen()->geometry();
+        QVERIFY2(screen.contains(shownTip()->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shownTip()->x()).arg(shownTip()->y())
+                                .arg(shownTip()->width()).arg(shownTip()->height())));
+        QToolTip::hideText();
+    }
     kesto::test::saveScreenshot(window.get(), QStringLiteral("job-list-long-name"));
 }
 

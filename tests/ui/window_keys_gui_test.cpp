@@ -5,16 +5,19 @@
 #include "app/picture_button.h"
 #include "joblist/job_list.h"
 #include "joblist/job_list_controller.h"
+#include "preview/preview_controller.h"
 #include "support/event_wait.h"
 #include "support/modal_dialog.h"
 #include "support/screenshot.h"
 #include "support/temporary_home.h"
 #include "support/window_test_main.h"
 #include "support/window_test_support.h"
+#include "support/x_typing.h"
 
 #include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -22,11 +25,33 @@
 
 using kesto::joblist::JobList;
 using kesto::test::kEventTimeoutMs;
+using kesto::test::typeOnX;
 using kesto::ui::MainWindow;
 
 namespace {
 
 kesto::test::TemporaryHome* g_home = nullptr;
+
+// The controls of window that Tab can reach now, as Qt's focus chain orders them from first.
+QList<QWidget*> tabStops(QWidget* window, QWidget* first)
+{
+    QList<QWidget*> stops;
+    QWidget* at = first;
+    do {
+        if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(window) && at->isEnabled() && at->window() == window)
+            stops << at;
+        at = at->nextInFocusChain();
+    } while (at != first);
+    return stops;
+}
+
+QStringList namesOf(const QList<QWidget*>& widgets)
+{
+    QStringList names;
+    for (const QWidget* widget : widgets)
+        names << widget->objectName();
+    return names;
+}
 
 }  // namespace
 
@@ -37,6 +62,8 @@ private Q_SLOTS:
     void deleteRemovesTheChosenJobWhileRemoveIsEnabled();
     void controlORunsTheAddDialog();
     void focusedControlShowsAFrame();
+    void tabAndShiftTabPassThroughEveryControl();
+    void arrowKeysChooseTheJobAsAPressDoes();
     void escapeClosesEachDialogAsCancel_data();
     void escapeClosesEachDialogAsCancel();
 
@@ -129,6 +156,74 @@ void WindowKeysTest::focusedControlShowsAFrame()
         QVERIFY2(focused != before, qPrintable(name + QStringLiteral(" looks the same with the focus")));
         if (control == c.addButton || control == c.delBtn)
             kesto::test::saveScreenshot(window.get(), QStringLiteral("focus-") + name);
+    }
+}
+
+void WindowKeysTest::tabAndShiftTabPassThroughEveryControl()
+{
+    auto window = activeWindowWithJobs();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    JobList& jobs = window->jobList();
+    kesto::test::pressCell(c.listview, 1, JobList::SourceColumn);  // the seek bar and Play are enabled too
+    QVERIFY(c.listview->hasFocus());
+    const QString chosen = window->preview().previewSource();
+    QCOMPARE(chosen, jobs.record(1).sourcePath);
+
+    const QList<QWidget*> stops = tabStops(window.get(), c.listview);
+    for (QWidget* control : {static_cast<QWidget*>(c.mUpBtn), static_cast<QWidget*>(c.mDownBtn),
+                             static_cast<QWidget*>(c.delBtn), static_cast<QWidget*>(c.clearBtn),
+                             static_cast<QWidget*>(c.previewBtn), static_cast<QWidget*>(c.TrackBar1),
+                             static_cast<QWidget*>(c.profileBox), static_cast<QWidget*>(c.pathdir),
+                             static_cast<QWidget*>(c.startButton), static_cast<QWidget*>(c.addButton)})
+        QVERIFY2(stops.contains(control), qPrintable(control->objectName()));
+
+    // Tab visits every control once, the list as one stop, and comes back to the list; Shift+Tab
+    // goes the same way back. The list's selection and the preview stay as they were.
+    const auto walk = [&](const QString& key) {
+        QList<QWidget*> visited;
+        for (int step = 0; step < stops.size(); ++step) {
+            QWidget* from = QApplication::focusWidget();
+            if (!typeOnX(key))
+                return QList<QWidget*>();
+            if (!QTest::qWaitFor([from] { return QApplication::focusWidget() != from; }, kEventTimeoutMs))
+                break;
+            visited << QApplication::focusWidget();
+        }
+        return visited;
+    };
+    QList<QWidget*> forward = stops.mid(1);
+    forward << c.listview;
+    QCOMPARE(namesOf(walk(QStringLiteral("Tab"))), namesOf(forward));
+    QList<QWidget*> back(stops.rbegin(), stops.rend() - 1);
+    back << c.listview;
+    QCOMPARE(namesOf(walk(QStringLiteral("shift+Tab"))), namesOf(back));
+    QCOMPARE(jobs.selectedRows(), std::vector<int>({1}));
+    QCOMPARE(window->preview().previewSource(), chosen);
+    kesto::test::saveScreenshot(window.get(), QStringLiteral("tab-back-to-the-list"));
+}
+
+void WindowKeysTest::arrowKeysChooseTheJobAsAPressDoes()
+{
+    auto window = activeWindowWithJobs();
+    QVERIFY(window);
+    const auto& c = window->controls();
+    JobList& jobs = window->jobList();
+    kesto::test::pressCell(c.listview, 0, JobList::SourceColumn);
+    QCOMPARE(window->preview().previewSource(), jobs.record(0).sourcePath);
+
+    // A key that selects a row chooses that job: the preview shows it, and the commands act on it.
+    // Ctrl+Up only moves the current row: the job is chosen when Ctrl+Space selects it.
+    struct Step {
+        const char* keys;
+        int row;
+    };
+    for (const Step step : {Step{"Down", 1}, Step{"Down", 2}, Step{"Up", 1}, Step{"ctrl+Up ctrl+space", 0}}) {
+        QVERIFY(typeOnX(QString::fromLatin1(step.keys)));
+        QTRY_COMPARE_WITH_TIMEOUT(window->preview().previewSource(), jobs.record(step.row).sourcePath, kEventTimeoutMs);
+        QCOMPARE(jobs.selectedJob(), step.row);
+        QCOMPARE(c.videoNamelabel->toolTip(), jobs.record(step.row).sourcePath);
+        QVERIFY(c.TrackBar1->isEnabled() && c.previewBtn->isEnabled());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/temporary_home.h"
 #include "support/window_test_main.h"
 #include "support/window_test_support.h"
+#include "support/x_typing.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void typedFolderIsConfirmedWithEnter();
     void refusedFolders();
     void completionFromHistoryAndLeavingTheBox();
+    void focusPassingThroughTheBoxKeepsTheDestination();
     void browseAndOpen();
 
 private:
@@ -262,11 +264,15 @@ void WindowOutputSettingsTest::completionFromHistoryAndLeavingTheBox()
     const QString home = g_home->home();
     QVERIFY(window->destinationController()->history().entries().contains(home + QStringLiteral("/KESTO")));
 
-    // Leaving a folder that does not exist before the box was ever clicked empties it.
+    // Leaving a folder that does not exist before the box was ever clicked gives back the text the
+    // focus came in with.
+    const QString cameInWith = c.pathdir->text();
+    QVERIFY(!cameInWith.isEmpty());
+    c.browseBtn->setFocus();
     c.pathdir->setFocus();
     c.pathdir->setText(home + QStringLiteral("/nowhere"));
     c.browseBtn->setFocus();
-    QCOMPARE(c.pathdir->text(), QString());
+    QCOMPARE(c.pathdir->text(), cameInWith);
 
     c.pathdir->setFocus();
     c.pathdir->clear();
@@ -289,6 +295,38 @@ void WindowOutputSettingsTest::completionFromHistoryAndLeavingTheBox()
     c.OpenBtn->setFocus();
     QCOMPARE(c.pathdir->text(), fresh);
     QVERIFY(window->destinationController()->history().entries().contains(fresh));
+}
+
+void WindowOutputSettingsTest::focusPassingThroughTheBoxKeepsTheDestination()
+{
+    auto window = windowWithJobs({});
+    QVERIFY(window);
+    const auto& c = window->controls();
+    const QString destination = c.pathdir->text();
+    QCOMPARE(destination, g_home->home() + QStringLiteral("/KESTO"));
+    // A destination folder that does not exist yet (the first conversion makes it).
+    QVERIFY(QDir(destination).removeRecursively());
+
+    // Tab into the box and out of it, Shift+Tab back in, and a click on another control: the box
+    // was never clicked into, and its folder does not exist yet.
+    c.AQualityBtn->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(c.AQualityBtn->hasFocus());
+    struct Step {
+        const char* keys;
+        QWidget* focus;
+    };
+    for (const Step step : {Step{"Tab Tab", c.pathdir}, Step{"Tab", c.browseBtn}, Step{"shift+Tab", c.pathdir}}) {
+        QVERIFY(kesto::test::typeOnX(QString::fromLatin1(step.keys)));
+        QTRY_VERIFY_WITH_TIMEOUT(step.focus->hasFocus(), kesto::test::kEventTimeoutMs);
+        QCOMPARE(c.pathdir->text(), destination);
+    }
+    QVERIFY(kesto::test::clickOnX(c.OpenBtn->mapToGlobal(c.OpenBtn->rect().center())));
+    QTRY_VERIFY_WITH_TIMEOUT(c.OpenBtn->hasFocus(), kesto::test::kEventTimeoutMs);
+    QCOMPARE(c.pathdir->text(), destination);
+
+    // The next job goes there.
+    QVERIFY(kesto::test::addFilesAndWait(*window, {media("a.flv")}));
+    QCOMPARE(window->jobList().job(0).record.outputPath(), destination + QStringLiteral("/a.mp3"));
 }
 
 void WindowOutputSettingsTest::browseAndOpen()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // preview: plays a media file in a small window titled "Preview", for the converter program to embed
 // and drive with the keys P (pause/resume) and Q (quit).
+#include "app/product.h"
 #include "player_options.h"
 #include "preview_window.h"
 
@@ -9,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -16,6 +18,10 @@ int main(int argc, char* argv[])
 {
     using namespace kesto::player;
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    if (arguments == std::vector<std::string>{"--version"}) {
+        std::printf("%s %s (%s)\n", kesto::app::kPlayerTool, kesto::app::kVersion, kesto::app::kProductName);
+        return 0;
+    }
     const auto parsed = parsePlayerOptions(arguments);
     if (const auto* usage = std::get_if<PlayerUsageError>(&parsed)) {
         std::fprintf(stderr, "Error: Incorrect arguments: %s\n%s", usage->reason.c_str(), playerUsageText());
@@ -30,7 +36,6 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
 
     PreviewWindow window(std::get<PlayerOptions>(parsed));
-    window.show();
     QString reason;
     int exitCode = 1;
     if (window.start(reason)) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <mpv/client.h>
+#include <xcb/xproto.h>
 
 #include <cstdio>
 #include <string>
@@ -34,10 +35,16 @@ PreviewWindow::PreviewWindow(const PlayerOptions& options)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_video);
     setFocusPolicy(Qt::StrongFocus);
+    // The window exists from here on, unmapped, so that the converter program can find it; it is
+    // shown once it has been taken into another window (nativeEventFilter). Shown at once, it would stand
+    // on the screen on its own until then, at the screen's top left corner under a Wayland compositor.
+    winId();
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 PreviewWindow::~PreviewWindow()
 {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     stopPlayer();
 }
 
@@ -156,6 +163,17 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool PreviewWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType == "xcb_generic_event_t" && !isVisible()) {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY &&
+            static_cast<const xcb_reparent_notify_event_t*>(message)->window == winId())
+            QMetaObject::invokeMethod(this, &QWidget::show, Qt::QueuedConnection);
+    }
+    return false;
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event)

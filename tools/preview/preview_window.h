@@ -3,6 +3,7 @@
 
 #include "player_options.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QWidget>
 
 struct mpv_handle;
@@ -11,8 +12,9 @@ namespace kesto::player {
 
 // The player's top-level window "Preview": libmpv draws into a native child widget. P pauses and
 // resumes, Q quits, whether the keys come from the keyboard or from another program's synthetic
-// events. Ends the application when the source has played to its end.
-class PreviewWindow : public QWidget {
+// events. Ends the application when the source has played to its end. The window is shown once
+// another program has taken it into one of its windows, never on its own.
+class PreviewWindow : public QWidget, public QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -27,6 +29,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void handlePlayerEvents();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // topDecoder: extracts the first audio stream of a media file into an audio file. Prints its stream
 // information, progress and a summary on standard error for the converter program to read.
+#include "app/product.h"
 #include "chapter_list.h"
 #include "console.h"
 #include "tag_copier.h"
@@ -8,6 +9,7 @@
 #include "options.h"
 
 #include <csignal>
+#include <cstdio>
 #include <malloc.h>
 #include <string>
 #include <variant>
@@ -62,6 +64,11 @@ int main(int argc, char* argv[])
 
     Console console;
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    // The one command line a person types: everything else comes from the programs.
+    if (arguments == std::vector<std::string>{"--version"}) {
+        std::printf("%s %s (%s)\n", kesto::app::kDecoderTool, kesto::app::kVersion, kesto::app::kProductName);
+        return 0;
+    }
     const auto parsed = parseOptions(arguments);
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
         console.printUsage(usage->reason);

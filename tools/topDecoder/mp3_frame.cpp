@@ -125,6 +125,25 @@ void writeMainDataBegin(const Mp3Header& header, uint8_t* frame, int begin)
     }
 }
 
+std::vector<int> mp3BitRates(bool mpeg1)
+{
+    const auto& rates = mpeg1 ? kMpeg1Rates : kMpeg2Rates;
+    std::vector<int> bitRates;
+    for (auto rate = rates.rbegin(); rate + 1 != rates.rend(); ++rate) {
+        bitRates.push_back(*rate * 1000);
+    }
+    return bitRates;
+}
+
+Mp3Frame resizedFrame(const Mp3Frame& frame, const Mp3Frame& like)
+{
+    Mp3Frame resized = frame;
+    resized.header = like.header;
+    // The third header byte: bit rate (4 bits), sample rate (2), padding (1), private (1).
+    resized.head[2] = static_cast<uint8_t>((like.head[2] & 0xF2) | (frame.head[2] & 0x0D));
+    return resized;
+}
+
 bool sameAudio(const Mp3Frame& first, const Mp3Frame& second)
 {
     if (first.head.size() != second.head.size() || first.mainData != second.mainData) {

@@ -52,6 +52,14 @@ struct Mp3Frame {
     int back = 0;  // the encoder's main_data_begin
 };
 
+// The bit rates of MPEG-1 (`mpeg1`) or MPEG-2 and 2.5 layer III, in bits per second, highest first.
+std::vector<int> mp3BitRates(bool mpeg1);
+
+// A frame whose main data lies in its own area (main_data_begin 0) given the size of `like`, a frame
+// of the same sample rate and channels at the same place of the stream: its bit rate and padding.
+// The rest of the header (stereo mode) and the side information stay `frame`'s.
+Mp3Frame resizedFrame(const Mp3Frame& frame, const Mp3Frame& like);
+
 // Whether two frames decode alike: the same header, side information and main data, wherever their
 // main data lies.
 bool sameAudio(const Mp3Frame& first, const Mp3Frame& second);

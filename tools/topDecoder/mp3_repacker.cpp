@@ -36,11 +36,16 @@ std::optional<bool> Mp3Repacker::fitsJoined(Layout after, std::span<const Mp3Fra
     if (fits(after, first) == false) {
         return false;
     }
-    for (const Mp3Frame* frame : first) {
-        after.dataEnd = dataStart(after, *frame) + static_cast<int64_t>(frame->mainData.size());
-        after.areaEnd += frame->header.areaBytes();
+    return fits(Mp3Repacker::after(after, first), second);
+}
+
+Mp3Repacker::Layout Mp3Repacker::after(Layout layout, std::span<const Mp3Frame* const> frames)
+{
+    for (const Mp3Frame* frame : frames) {
+        layout.dataEnd = dataStart(layout, *frame) + static_cast<int64_t>(frame->mainData.size());
+        layout.areaEnd += frame->header.areaBytes();
     }
-    return fits(after, second);
+    return layout;
 }
 
 void Mp3Repacker::append(const Mp3Frame& frame, uint64_t tag)

@@ -39,6 +39,8 @@ public:
     // the second's frames end before that is sure.
     static std::optional<bool> fitsJoined(Layout after, std::span<const Mp3Frame* const> first,
                                           std::span<const Mp3Frame* const> second);
+    // The layout after frames that fit.
+    static Layout after(Layout layout, std::span<const Mp3Frame* const> frames);
     Layout layout() const { return {m_areaEnd, m_dataEnd}; }
 
     // Lays the frame out; the caller checked that it fits. `tag` comes back with its bytes.

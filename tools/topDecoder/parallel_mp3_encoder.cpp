@@ -36,6 +36,9 @@ constexpr int64_t kResumeFrames = 8 * static_cast<int64_t>(kQueuedFrames);
 // Finished pieces may wait for an earlier one, still encoded, before they are joined; some keep their
 // input until then. At most this many per thread.
 constexpr size_t kWaitingPerThread = 1;
+// Frames of a bridge into a piece whose frames find too little of the bit reservoir at the join, at
+// most.
+constexpr int64_t kBridgeFrames = 16;
 
 std::optional<int64_t> framesOf(std::optional<int64_t> samples, int frameSize)
 {
@@ -97,7 +100,7 @@ Status ParallelMp3Encoder::startWorkers()
     return std::nullopt;
 }
 
-Status ParallelMp3Encoder::openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet) const
+Status ParallelMp3Encoder::openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet, int64_t bitRate) const
 {
     // The same settings as the writer's encoder, so each piece is encoded as the whole would be.
     encoder.reset(avcodec_alloc_context3(m_model->codec));
@@ -112,7 +115,7 @@ Status ParallelMp3Encoder::openEncoder(bool reservoir, CodecContextPtr& encoder,
     encoder->sample_rate = m_model->sample_rate;
     encoder->sample_fmt = m_model->sample_fmt;
     encoder->time_base = m_model->time_base;
-    encoder->bit_rate = m_model->bit_rate;
+    encoder->bit_rate = bitRate > 0 ? bitRate : m_model->bit_rate;
     encoder->compression_level = m_model->compression_level;
     encoder->global_quality = m_model->global_quality;
     encoder->flags = m_model->flags;
@@ -613,14 +616,18 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
                 chosen = at;
             }
         }
-        for (int attempt = 0; attempt < 2 && !chosen; ++attempt) {
-            for (int64_t at = lastJoin; at >= m_joinedTo && !chosen; --at) {
-                if (fitsFrom(at)) {
-                    chosen = at;
-                }
+        for (int64_t at = lastJoin; at >= m_joinedTo && !chosen; --at) {
+            if (fitsFrom(at)) {
+                chosen = at;
             }
-            if (!chosen && attempt == 0 && !piece.inputGivenUp) {
-                // No join fits: this piece again without the bit reservoir, whose frames fit anywhere.
+        }
+        std::optional<Bridge> bridge;
+        if (!chosen && !piece.inputGivenUp) {
+            if (auto failure = findBridge(piece, spares, end, bridge)) {
+                return failure;
+            }
+            if (!bridge) {
+                // Nothing fits: this piece again without the bit reservoir, whose frames fit anywhere.
                 ++m_withoutReservoir;
                 if (auto failure = encodeWithoutReservoir(piece)) {
                     return failure;
@@ -629,15 +636,25 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
                     return fail("encode the audio", "a piece of the audio came out short");
                 }
                 own = framePointers(piece, m_joinedTo, end);
+                for (int64_t at = lastJoin; at >= m_joinedTo && !chosen; --at) {
+                    if (fitsFrom(at)) {
+                        chosen = at;
+                    }
+                }
             }
         }
-        if (!chosen) {
+        if (!chosen && !bridge) {
             return fail("encode the audio", "the pieces of the audio do not join");
         }
-        join = *chosen;
-        for (int64_t index = m_joinedTo; index < join; ++index) {
+        join = bridge ? bridge->to : *chosen;
+        const int64_t sparesTo = bridge ? bridge->from : join;
+        for (int64_t index = m_joinedTo; index < sparesTo; ++index) {
             m_repacker.append(*frameOf(previous, index), static_cast<uint64_t>(index));
             m_timings.push_back(previous.timings[static_cast<size_t>(index - previous.keptFrom)]);
+        }
+        for (int64_t index = sparesTo; index < join; ++index) {
+            m_repacker.append(bridge->frames[static_cast<size_t>(index - bridge->from)], static_cast<uint64_t>(index));
+            m_timings.push_back(piece.timings[static_cast<size_t>(index - piece.keptFrom)]);
         }
     }
     for (int64_t index = join; index < end; ++index) {
@@ -649,6 +666,88 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
     // The input is no longer needed; the spares wait for the next piece.
     piece.encoded.clear();
     return writeFrames(last);
+}
+
+// No join fits where the piece's encoder came to the join with more in its bit reservoir than the
+// joined stream has there (a new encoder builds up its reservoir over its first frames and may keep
+// the surplus for hundreds of frames), and then spends it. A few frames encoded without the
+// reservoir lead from the spares to the piece's own frames: at a lower bit rate than the stream's,
+// their main data leaves part of each frame's area free, so the joined stream's reservoir grows
+// until the piece's frames find what they need. The bridge is the best that fits: the highest bit
+// rate, the fewest frames, the latest join.
+Status ParallelMp3Encoder::findBridge(const Piece& piece, const std::vector<const Mp3Frame*>& spares, int64_t end,
+                                      std::optional<Bridge>& bridge)
+{
+    if (piece.frames.empty()) {
+        return std::nullopt;
+    }
+    const Mp3Repacker::Layout start = m_repacker.layout();
+    const int64_t lastJoin = m_joinedTo + static_cast<int64_t>(spares.size());
+    const std::vector<const Mp3Frame*> own = framePointers(piece, piece.keptFrom, end);
+    const Mp3Frame& first = piece.frames.front();
+    const int64_t inputEnd = std::min(static_cast<int64_t>(piece.encoded.size()),
+                                      lastJoin + kBridgeFrames + kLookAheadFrames - piece.firstInput);
+    for (const int bitRate : mp3BitRates(first.header.mpeg1)) {
+        if (bitRate > first.header.bitRate) {
+            continue;
+        }
+        CodecContextPtr encoder;
+        PacketPtr packet;
+        if (openEncoder(false, encoder, packet, bitRate)) {
+            continue;  // a rate the encoder does not take at this sample rate
+        }
+        Piece again;
+        again.firstInput = piece.firstInput;
+        again.keptFrom = piece.keptFrom;
+        Mp3FrameReader reader;
+        int64_t outputIndex = piece.firstInput;
+        for (int64_t index = 0; index <= inputEnd; ++index) {
+            // To the end of the audio, the encoder's last frames too.
+            if (index == inputEnd && inputEnd < static_cast<int64_t>(piece.encoded.size())) {
+                break;
+            }
+            const AVFrame* frame = index < inputEnd ? piece.encoded[static_cast<size_t>(index)].get() : nullptr;
+            if (auto failure = encodeFrame(encoder.get(), frame, packet.get(), again, reader, outputIndex)) {
+                return failure;
+            }
+        }
+        const int64_t bridged = std::min(again.keptFrom + static_cast<int64_t>(again.frames.size()), end);
+        for (int64_t length = 1; length <= kBridgeFrames; ++length) {
+            for (int64_t from = lastJoin; from >= m_joinedTo; --from) {
+                const int64_t to = from + length;
+                if (to > bridged || from < piece.keptFrom) {
+                    continue;
+                }
+                const auto before = std::span(spares).first(static_cast<size_t>(from - m_joinedTo));
+                if (Mp3Repacker::fits(start, before) == false) {
+                    continue;
+                }
+                std::vector<Mp3Frame> frames;
+                std::vector<const Mp3Frame*> pointers;
+                for (int64_t index = from; index < to; ++index) {
+                    const Mp3Frame& like = *own[static_cast<size_t>(index - piece.keptFrom)];
+                    frames.push_back(resizedFrame(again.frames[static_cast<size_t>(index - again.keptFrom)], like));
+                    if (static_cast<int>(frames.back().mainData.size()) > like.header.areaBytes()) {
+                        break;
+                    }
+                }
+                if (static_cast<int64_t>(frames.size()) < length
+                    || static_cast<int>(frames.back().mainData.size()) > frames.back().header.areaBytes()) {
+                    continue;
+                }
+                for (const Mp3Frame& frame : frames) {
+                    pointers.push_back(&frame);
+                }
+                const Mp3Repacker::Layout bridgedLayout = Mp3Repacker::after(Mp3Repacker::after(start, before), pointers);
+                if (Mp3Repacker::fits(bridgedLayout, std::span(own).subspan(static_cast<size_t>(to - piece.keptFrom)))
+                        .value_or(true)) {
+                    bridge = Bridge {from, to, std::move(frames)};
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<const Mp3Frame*> ParallelMp3Encoder::framePointers(const Piece& piece, int64_t from, int64_t end)

@@ -46,7 +46,8 @@ public:
     // The end of the audio: waits for the last pieces and writes them.
     Status finish();
 
-    // Pieces that had to be encoded again without the bit reservoir because no join fitted.
+    // Pieces that had to be encoded again without the bit reservoir because neither a join nor a
+    // bridge fitted.
     int piecesWithoutReservoir() const { return m_withoutReservoir; }
     int pieces() const { return m_piecesJoined; }
 
@@ -89,10 +90,20 @@ private:
     void work();
     Status encodePiece(Piece& piece);
     Status encodeWithoutReservoir(Piece& piece);
+    // Frames that lead from the spares of the piece before into a piece whose own frames find less
+    // of the bit reservoir than they need there: the piece's audio encoded again without the
+    // reservoir, at a bit rate of at most the stream's, and given the stream's frame sizes.
+    struct Bridge {
+        int64_t from = 0;  // the join: the spares end here
+        int64_t to = 0;  // the piece's own frames begin here
+        std::vector<Mp3Frame> frames;  // [from, to)
+    };
+    Status findBridge(const Piece& piece, const std::vector<const Mp3Frame*>& spares, int64_t end,
+                      std::optional<Bridge>& bridge);
     Status encodeFrame(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, Piece& piece,
                        Mp3FrameReader& reader, int64_t& outputIndex);
-    // An encoder with the writer's settings, and a packet to take its frames in.
-    Status openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet) const;
+    // An encoder with the writer's settings (at `bitRate` when given), and a packet to take its frames in.
+    Status openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet, int64_t bitRate = 0) const;
     Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
                        int64_t& outputIndex);
     void addPiece();

@@ -5,7 +5,11 @@
 namespace kesto::app {
 
 inline constexpr const char* kProductName = "KESTO FLV to MP3 Converter";
-inline constexpr const char* kVersion = "2.58.12";
+// The build gives the version: the project's version is written in one place only.
+#ifndef KESTO_VERSION
+#error "KESTO_VERSION is not defined: build with the project's CMake files"
+#endif
+inline constexpr const char* kVersion = KESTO_VERSION;
 inline constexpr const char* kExecutableName = "kesto-converter";
 
 // First argument of every command line of topDecoder and preview; both refuse to run without it.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "joblist/job_list.h"
 
+#include "app/tip_text.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -27,11 +29,11 @@ QVariant JobList::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole)
         return index.column() == SourceColumn ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                               : QVariant(Qt::AlignCenter);
-    // Long names are cut short in the list; the tooltip holds them whole.
+    // Long names are cut short in the list; the tooltip holds them whole, in lines that fit.
     if (role == Qt::ToolTipRole && index.column() == SourceColumn)
-        return row.record.sourcePath;
+        return app::wrappedTip(row.record.sourcePath);
     if (role == Qt::ToolTipRole && index.column() == DestinationColumn)
-        return row.destination;
+        return app::wrappedTip(row.destination);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

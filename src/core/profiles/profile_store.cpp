@@ -3,6 +3,7 @@
 
 #include "profiles/ini_file.h"
 #include "profiles/output_paths.h"
+#include "profiles/profile_selection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,8 +92,14 @@ QString libraryPathOf(const QString& profileName, int position, const QString& s
 
 QString profileNameProblem(const QString& typedName)
 {
-    const QString problem = fileNameProblem(typedName.trimmed());
-    return problem.isEmpty() ? QString() : QStringLiteral("A profile name ") + problem + u'.';
+    const QString name = typedName.trimmed();
+    const QString problem = fileNameProblem(name);
+    if (!problem.isEmpty())
+        return QStringLiteral("A profile name ") + problem + u'.';
+    if (name.size() > kTypedProfileNameLength)
+        return QStringLiteral("A profile name can have at most %1 characters, please use a shorter name.")
+            .arg(kTypedProfileNameLength);
+    return {};
 }
 
 QString libraryFileProblem(const QString& typedName, const app::WorkspacePaths& paths)
@@ -117,7 +124,8 @@ QString libraryFileProblem(const QString& typedName, const app::WorkspacePaths& 
                 return {};
         }
     }
-    return refusal;
+    // A library file whose section is gone (userprofile.ini edited or lost) is still a profile's file.
+    return readLibraryFile(library).ok() ? QString() : refusal;
 }
 
 QString userProfileName(const QString& typedName, const QString& sourceProfileName)
@@ -142,7 +150,8 @@ QString userLibraryPath(const QString& typedName, const app::WorkspacePaths& pat
 }
 
 bool saveUserProfile(const QString& typedName, const QString& sourceProfileName, int sourcePosition,
-                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths, QString* error)
+                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths, QString* error,
+                     int qualityPosition)
 {
     const auto failed = [error](const QString& why) {
         if (error != nullptr)
@@ -168,8 +177,11 @@ bool saveUserProfile(const QString& typedName, const QString& sourceProfileName,
 
     const QString sourceStore = profileStoreFor(paths, sourcePosition);
     const QString& store = paths.userProfileListFile;
+    const QString chosenLevel = qualityKeyFor(qualityPosition);
     for (const char* key : {"ABRH", "ABRN", "ABRL"}) {
-        const QString value = readIniValue(sourceStore, sourceProfileName, QLatin1String(key), QString(), 99);
+        const QString value = chosenLevel == QLatin1String(key)
+                                  ? selectors[BitRateSelector].text
+                                  : readIniValue(sourceStore, sourceProfileName, QLatin1String(key), QString(), 99);
         if (!writeIniValue(store, profileName, QLatin1String(key), value))
             return storeFailed();
     }

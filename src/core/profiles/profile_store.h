@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/workspace.h"
+#include "joblist/job_record.h"
 #include "profiles/library_file.h"
 
 #include <QString>
@@ -45,13 +46,23 @@ inline constexpr int kWholeValue = 1 << 30;
 QString libraryPathOf(const QString& profileName, int position, const QString& store, int charLimit,
                       const app::WorkspacePaths& paths);
 
-// Why a name typed in Save AS cannot name a library file in the profile directory ("/", "." or
-// "..", a control character such as a line break or NUL), or "" when it can. Blanks around it do not count.
+// The most characters a name typed in Save AS may have, blanks around it not counted. With the
+// blank and the longest "(*.ext)" a job keeps, the profile name still fits a job's profile name
+// field whole, and as a file name it stays well inside the file system's limit even in UTF-8.
+inline constexpr int kTypedProfileNameLength = 64;
+static_assert(kTypedProfileNameLength + 1 + 2 + joblist::JobRecord::kOutputExtensionLength + 1
+                  <= joblist::JobRecord::kProfileNameLength,
+              "a saved profile's name must fit a job's profile name field");
+
+// Why a name typed in Save AS cannot name a profile ("/", "." or "..", a control character such as
+// a line break or NUL, more than kTypedProfileNameLength characters), or "" when it can. Blanks
+// around it do not count.
 QString profileNameProblem(const QString& typedName);
 
 // Why the library file of typedName would destroy another file of the profile directory (the
-// profile list, the destination history, a folder, a file that is no user profile's library file),
-// or "" when it is that profile's own file or a new one. Letter case does not count.
+// profile list, the destination history, a folder, a link, a file that is no library file), or ""
+// when it is a library file (a profile's own, or one left without its section) or a new one.
+// Letter case does not count.
 QString libraryFileProblem(const QString& typedName, const app::WorkspacePaths& paths);
 
 // The trimmed typed name, a blank, and the source profile's name from its first "(*." on.
@@ -61,11 +72,15 @@ QString userProfileName(const QString& typedName, const QString& sourceProfileNa
 // file already there whose name differs only in letter case is that profile's file.
 QString userLibraryPath(const QString& typedName, const app::WorkspacePaths& paths);
 
-// Stores a user profile: the library file, then in userprofile.ini ABRH, ABRN, ABRL copied from the
-// source profile's store ("" when missing), AudioCodec, ABR, AC, ASR and filename from the selectors.
-// The first write that fails ends it (the library file stays) and gives false, with the reason in
-// error. A name with a profileNameProblem() or a libraryFileProblem() gives false before anything is written.
+// Stores a user profile: the library file, then in userprofile.ini ABRH, ABRN, ABRL, AudioCodec,
+// ABR, AC, ASR and filename. The bit-rate selector's text becomes the bit rate of the quality level
+// at qualityPosition (0 High, 1 Normal, 2 Low: the level the main window shows), so that the profile
+// converts at it there; the other two levels are copied from the source profile's store ("" when
+// missing). The first write that fails ends it (the library file stays) and gives false, with the
+// reason in error. A name with a profileNameProblem() or a libraryFileProblem() gives false before
+// anything is written.
 bool saveUserProfile(const QString& typedName, const QString& sourceProfileName, int sourcePosition,
-                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths, QString* error = nullptr);
+                     const LibrarySelectors& selectors, const app::WorkspacePaths& paths, QString* error = nullptr,
+                     int qualityPosition = 1);
 
 }  // namespace kesto::profiles

@@ -9,16 +9,53 @@
 #include "platform/process_killer.h"
 #include "platform/signal_watcher.h"
 #include "platform/single_instance.h"
+#include "platform/x11/x11_display.h"
 #include "profiles/save_as_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: kesto-converter [FILE...]\n"
+    "Opens the window of KESTO FLV to MP3 Converter and adds each FILE to its job list. When the program\n"
+    "already runs on this X display, the files go to its window, which comes to the front.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     Shows this help and ends.\n"
+    "  -V, --version  Shows the version and ends.\n";
+
+// The options are read before anything else, so that they need no display. Returns the exit
+// status when the command line ends the program, or -1 to start it.
+int readOptions(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (argument[0] != '-')
+            continue;
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0) {
+            std::printf("kesto-converter %s (%s)\n", kesto::app::kVersion, kesto::app::kProductName);
+            return 0;
+        }
+        std::fprintf(stderr, "kesto-converter: unknown option '%s'\n%s", argument, kUsage);
+        return 2;
+    }
+    return -1;
+}
 
 // The files named on the command line (a file manager's "Open with"), as absolute paths.
 QStringList filesOf(const QStringList& arguments)
@@ -35,13 +72,39 @@ QStringList filesOf(const QStringList& arguments)
     return files;
 }
 
+// Without X11 the window could show but never play: says so, on the terminal and, on a Wayland
+// desktop whose Qt platform is installed, in a message box there. Gives the exit code.
+int refuseWithoutX11(int argc, char* argv[], const QString& problem)
+{
+    const QString text = QStringLiteral("%1 needs an X11 display: its player is embedded through X11. On a Wayland "
+                                        "desktop it runs through XWayland; start XWayland or choose an X11 session "
+                                        "(%2).")
+                             .arg(QString::fromLatin1(kesto::app::kProductName), problem);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString socket = wayland.startsWith(u'/') ? wayland
+                                                    : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + wayland;
+    if (!wayland.isEmpty() && QFileInfo::exists(socket) &&
+        !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        QApplication application(argc, argv);
+        QMessageBox::critical(nullptr, QString::fromLatin1(kesto::app::kProductName), text);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    // The player is embedded through X11, so the program talks X11 (XWayland under Wayland).
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (const int ended = readOptions(argc, argv); ended >= 0)
+        return ended;
+    // The player is embedded through X11, so the program talks X11 (XWayland under Wayland), and so
+    // do the players it starts.
+    kesto::platform::useX11Platform();
+    if (const QString problem = kesto::platform::x11DisplayProblem(); !problem.isEmpty())
+        return refuseWithoutX11(argc, argv, problem);
     kesto::ui::Application application(argc, argv);
     // Before any file is read: while the program starts up, a logout, `kill` or Ctrl-C ends it at
     // once, wherever it waits.

@@ -12,10 +12,12 @@
 #include "auxiliary/help.h"
 #include "auxiliary/log_window.h"
 #include "joblist/job_list.h"
+#include "joblist/job_list_view.h"
 #include "preview/preview_controller.h"
 #include "profiles/profile_store.h"
 #include "profiles/settings_command.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,7 +189,7 @@ void MainWindow::buildListArea()
                         layout::kListPanel);
     c.listPanel->setAttribute(Qt::WA_NoMousePropagation);  // a press on the list area is not a drag
 
-    auto* view = named(new QTableView(c.listPanel), "listview", QRect(QPoint(0, 0), layout::kListPanel.size()));
+    auto* view = named(new JobListView(c.listPanel), "listview", QRect(QPoint(0, 0), layout::kListPanel.size()));
     view->setModel(m_jobs);
     // The view shows the list's own selection, so the logic and the user see the same one.
     QItemSelectionModel* ownSelection = view->selectionModel();
@@ -400,8 +402,20 @@ void MainWindow::wakeUp()
     if (isMinimized())
         showNormal();
     raise();
-    activateWindow();
-    setFocus(Qt::ActiveWindowFocusReason);
+    // An open dialog stays above the window it belongs to and keeps the focus: the dialogs
+    // that it blocks are raised first, the one the user answers now last.
+    QWidget* answering = QApplication::activeModalWidget();
+    if (answering == nullptr) {
+        activateWindow();
+        setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != answering && widget != this && widget->isVisible() && widget->isModal())
+            widget->raise();
+    }
+    answering->raise();
+    answering->activateWindow();
 }
 
 void MainWindow::minimise()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/skin.h"
 
+#include <QGuiApplication>
 #include <QPixmapCache>
 
 // Resources of a static library must be registered by name, at global scope.
@@ -15,10 +16,17 @@ QPixmap picture(const QString& name)
 {
     static const bool registered = (registerSkinResources(), true);
     Q_UNUSED(registered);
-    const QString path = QStringLiteral(":/skin/") + name + QStringLiteral(".png");
+    // Every picture is also drawn at twice the size: on a screen at more than 1x that one is used, at
+    // the same size in the window's coordinates.
+    const bool doubled = qGuiApp != nullptr && qGuiApp->devicePixelRatio() > 1.0;
+    const QString path = QStringLiteral(":/skin/") + name + (doubled ? QStringLiteral("@2x.png") : QStringLiteral(".png"));
     QPixmap result;
     if (!QPixmapCache::find(path, &result)) {
-        result.load(path);
+        if (result.load(path)) {
+            result.setDevicePixelRatio(doubled ? 2.0 : 1.0);
+        } else if (doubled) {
+            result.load(QStringLiteral(":/skin/") + name + QStringLiteral(".png"));
+        }
         QPixmapCache::insert(path, result);
     }
     return result;
@@ -73,6 +81,7 @@ QLabel#appLabel { color: #eef1f7; font-size: 13px; font-weight: bold; }
 QLabel#videoNamelabel { color: #e8ecf4; font-weight: bold; }
 QLabel#pretimeLabel, QLabel#moveEdit { color: #a3abbd; font-family: "DejaVu Sans Mono"; font-size: 12px; }
 QLabel#progressEdit { color: #8a93a8; font-style: italic; }
+QLabel#probeStatus { color: #dfe4ef; background: #151922; border-radius: 6px; padding-left: 10px; }
 QLabel#Label10, QLabel#Label2, QLabel#Label13 { color: #a3abbd; }
 QLabel#Label14 { color: #a3abbd; font-size: 11px; }
 QLabel#addLabel, QLabel#trimLabel, QLabel#effectLabel, QLabel#aboutLabel, QLabel#helpLabel {

@@ -9,7 +9,8 @@
 // sheet over Qt's Fusion style.
 namespace kesto::ui::skin {
 
-// The picture resources/skin/<name>.png, or a null pixmap.
+// The picture resources/skin/<name>.png (<name>@2x.png on a screen scaled past 1x, with its device
+// pixel ratio set), or a null pixmap.
 QPixmap picture(const QString& name);
 
 QPalette palette();

@@ -22,6 +22,13 @@ QString findHelpFile(const QString& programFolder)
     return entries.hasNext() ? entries.next() : QString();
 }
 
+QString cannotOpenHelpText(const QString& helpFile)
+{
+    return QStringLiteral("The help file could not be opened: no program for web pages (HTML files) is set up on "
+                          "this desktop.\r\n\r\nOpen it in a web browser, for example with File > Open File:\r\n%1")
+        .arg(helpFile);
+}
+
 void showHelp(QWidget* mainWindow, const QString& programFolder)
 {
     const QString path = findHelpFile(programFolder);
@@ -40,10 +47,9 @@ void showHelp(QWidget* mainWindow, const QString& programFolder)
     opener->setStandardInputFile(QProcess::nullDevice());
     opener->setProcessChannelMode(QProcess::ForwardedChannels);
     const QPointer<QWidget> window(mainWindow);
-    const QString name = QFileInfo(path).fileName();
-    const auto failed = [window, name] {
+    const auto failed = [window, path] {
         if (window)
-            showNotice(window, name);
+            showNotice(window, cannotOpenHelpText(path));
     };
     QObject::connect(opener, &QProcess::finished, opener, [opener, failed](int exitCode, QProcess::ExitStatus status) {
         opener->deleteLater();

@@ -12,8 +12,12 @@ class MainWindow;
 // The first "*.html" file of the program folder in the order the folder lists its entries, or "".
 QString findHelpFile(const QString& programFolder);
 
-// The Help button: opens the help file in the desktop's viewer; without one, says the help file is
-// under construction. A file the desktop cannot open is named in a message box.
+// What the Help button says when the desktop has no viewer for the help file at path.
+QString cannotOpenHelpText(const QString& helpFile);
+
+// The Help button: opens the help file in the desktop's viewer; without a help file, says it is
+// under construction. When the desktop cannot open the file, a message box says so and names the
+// file to open in a browser.
 void showHelp(QWidget* mainWindow, const QString& programFolder);
 
 // The main window's Help button runs showHelp on the window's program folder.

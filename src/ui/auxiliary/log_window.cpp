@@ -70,7 +70,10 @@ LogWindow::LogWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Framele
     m_memo->setGeometry(1, layout::kLogTitleHeight, layout::kLogWidth - 2, layout::kLogHeight - layout::kLogTitleHeight - 1);
     m_memo->setReadOnly(true);
     m_memo->setUndoRedoEnabled(false);  // the log only grows; an undo history would double its memory
-    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Lines wrap at the window's width, long paths anywhere, so the end of a line (the reason a
+    // tool gives after the file's name) is in view without scrolling sideways.
+    m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -11,6 +11,7 @@
 #include "profiles/ini_file.h"
 #include "joblist/chapter_menu.h"
 #include "joblist/job_list.h"
+#include "joblist/job_list_view.h"
 #include "joblist/output_name_editor.h"
 #include "preview/preview_controller.h"
 
@@ -21,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -83,6 +86,10 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
 
     c.listview->viewport()->installEventFilter(this);
     connect(c.listview, &QAbstractItemView::pressed, this, [this] { listMouseDown(m_pressPos); });
+    // A key that selects a row chooses that job as a press on the row does: the preview shows the
+    // job that the profile, Trim, Effect and settings commands act on.
+    if (auto* view = qobject_cast<JobListView*>(c.listview))
+        connect(view, &JobListView::rowChosenByKey, this, &JobListController::rowPressed);
 
     connect(c.addButton, &QAbstractButton::clicked, this, &JobListController::addFromDialog);
     connect(c.mUpBtn, &QAbstractButton::clicked, this, [this] { moveJob(true); });
@@ -107,6 +114,15 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
     // Each tick takes one short step of the probe: the window's events are handled between steps.
     m_probeTick.setInterval(0);
     connect(&m_probeTick, &QTimer::timeout, this, &JobListController::probeStep);
+
+    // A probe that waits (a FIFO, a stalled mount) would otherwise look like nothing happening.
+    m_probeStatus = new QLabel(c.ProgressBar1->parentWidget());
+    m_probeStatus->setObjectName(QString::fromLatin1(kProbeStatusName));
+    m_probeStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_probeStatus->hide();
+    m_probeStatusDelay.setSingleShot(true);
+    m_probeStatusDelay.setInterval(kProbeStatusDelayMs);
+    connect(&m_probeStatusDelay, &QTimer::timeout, this, &JobListController::showProbeStatus);
 }
 
 JobListController::~JobListController()
@@ -316,6 +332,7 @@ void JobListController::probeStep()
             const int left = std::max(0, kProbeStepMs - int(step.elapsed()));
             if (!continueProbe || continueProbe(left)) {
                 m_probing = false;
+                probeEnded();
                 if (m_probingFile && m_probingFile->fromFolder && m_tally)
                     endFolderFile(m_window.jobList().count() > m_jobsBeforeProbe);
                 m_probingFile.reset();
@@ -337,7 +354,9 @@ void JobListController::probeStep()
             m_jobsBeforeProbe = m_window.jobList().count();
             m_probingFile = std::move(file);
             m_probing = beginProbe && beginProbe(m_probingFile->path, settingsFileForNewJobs(), options);
-            if (!m_probing) {
+            if (m_probing) {
+                probeBegun(m_probingFile->path);
+            } else {
                 if (m_probingFile->fromFolder && m_tally)
                     endFolderFile(false);
                 m_probingFile.reset();
@@ -349,6 +368,34 @@ void JobListController::probeStep()
         m_probeTick.start();
     else
         finishAdding();
+}
+
+void JobListController::probeBegun(const QString& fileName)
+{
+    m_probedFile = fileName;
+    m_probeStatusDelay.start();
+}
+
+void JobListController::probeEnded()
+{
+    m_probeStatusDelay.stop();
+    m_probeStatus->hide();
+}
+
+void JobListController::showProbeStatus()
+{
+    if (!m_probing)
+        return;
+    // Inside the bar's frame, as wide as the text needs: during a batch the rest of the bar shows on.
+    const QRect bar = m_window.controls().ProgressBar1->geometry().adjusted(2, 2, -2, -2);
+    constexpr int kPadding = 10;
+    const QString text = QStringLiteral("Probing  %1 ...").arg(QFileInfo(m_probedFile).fileName());
+    const QFontMetrics metrics = m_probeStatus->fontMetrics();
+    m_probeStatus->setText(metrics.elidedText(text, Qt::ElideMiddle, bar.width() - 2 * kPadding));
+    const int width = std::min(bar.width(), metrics.horizontalAdvance(m_probeStatus->text()) + 2 * kPadding);
+    m_probeStatus->setGeometry(QRect(bar.topLeft(), QSize(width, bar.height())));
+    m_probeStatus->raise();
+    m_probeStatus->show();
 }
 
 void JobListController::finishAdding()
@@ -503,6 +550,7 @@ bool JobListController::eventFilter(QObject* watched, QEvent* event)
             m_cancelScan->store(true);
         m_probeTick.stop();
         m_probing = false;
+        probeEnded();
         return false;
     }
     if (watched == c.listview->viewport() && event->type() == QEvent::MouseButtonPress) {

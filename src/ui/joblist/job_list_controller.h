@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
+
 namespace kesto::ui {
 
 class ChapterMenu;
@@ -47,6 +49,9 @@ public:
     std::function<bool(int msecs)> continueProbe;
     // How long one step of a probe may hold the window at most.
     static constexpr int kProbeStepMs = 10;
+    // A probe that runs longer than this shows its file's name over the progress bar until it ends.
+    static constexpr int kProbeStatusDelayMs = 500;
+    static constexpr const char* kProbeStatusName = "probeStatus";
 
     // What choosing a job, Clear and Remove ask of the preview and the output settings. Each may stay
     // empty. loadPreviewSource and showJobProfile throw app::ConversionError for texts that are no
@@ -132,6 +137,9 @@ private:
     void showFolderSummary();
     void saveLibraryOption(const char* key, bool value);
     void probeStep();
+    void probeBegun(const QString& fileName);
+    void probeEnded();
+    void showProbeStatus();
     void finishAdding();
     void fitColumnsSoon();
     void rowPressed(int row);
@@ -158,6 +166,9 @@ private:
     bool m_inProbeStep = false;        // a step runs (its message box may run an event loop)
     bool m_removeTemporary = false;    // the Add button was used: the temporary file goes at the end
     bool m_inDialog = false;           // the open dialog is open
+    QString m_probedFile;              // the source of the probe that runs
+    QTimer m_probeStatusDelay;
+    QLabel* m_probeStatus = nullptr;   // "Probing  <file> ...", over the progress bar's left end
 };
 
 }  // namespace kesto::ui

@@ -33,6 +33,8 @@ PlayerHost::PlayerHost(const QString& programFolder, QObject* parent) : QObject(
 {
     m_reaper.setInterval(100);
     connect(&m_reaper, &QTimer::timeout, this, &PlayerHost::reapRetired);
+    m_endWatch.setInterval(kEndWatchMs);
+    connect(&m_endWatch, &QTimer::timeout, this, &PlayerHost::watchForEnd);
 }
 
 PlayerHost::~PlayerHost()
@@ -84,6 +86,7 @@ bool PlayerHost::startPlayer(const QString& source, int second, QWidget* panel, 
         return false;
     }
     m_window = found;
+    m_endWatch.start();
     return true;
 }
 
@@ -117,6 +120,18 @@ void PlayerHost::releasePlayer(bool quitting)
     m_player.reset();
     if (!m_retired.empty() && !m_reaper.isActive())
         m_reaper.start();
+}
+
+void PlayerHost::watchForEnd()
+{
+    if (!m_window || !m_player) {
+        m_endWatch.stop();
+        return;
+    }
+    if (m_player->isRunning())
+        return;
+    m_endWatch.stop();
+    Q_EMIT playerEnded();
 }
 
 void PlayerHost::endAllPlayers()

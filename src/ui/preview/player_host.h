@@ -31,6 +31,8 @@ class PlayerHost : public QObject {
 public:
     static constexpr int kAttemptPauseMs = 50;
     static constexpr int kQuitGraceMs = 3000;
+    // How often an embedded player is looked at to see whether it has ended by itself.
+    static constexpr int kEndWatchMs = 200;
 
     explicit PlayerHost(const QString& programFolder, QObject* parent = nullptr);
     ~PlayerHost() override;
@@ -61,6 +63,12 @@ public:
     // Players let go of that have not been reaped yet (tests).
     int retiredCount() const { return static_cast<int>(m_retired.size()); }
 
+Q_SIGNALS:
+    // The embedded player's process has ended by itself (the end of a source whose data stops
+    // before its stated length, a crash). Said once per player; the window is still counted as
+    // the player's until the caller lets go of it.
+    void playerEnded();
+
 private:
     struct Retired {
         std::unique_ptr<platform::ChildProcess> process;
@@ -68,6 +76,7 @@ private:
     };
 
     void reapRetired();
+    void watchForEnd();
     static void waitKeepingTheWindowAlive(int milliseconds);
 
     QString m_programFolder;
@@ -77,6 +86,7 @@ private:
     QString m_commandText;
     std::vector<Retired> m_retired;
     QTimer m_reaper;
+    QTimer m_endWatch;
 };
 
 }  // namespace kesto::ui

@@ -3,6 +3,7 @@
 
 #include "app/message_boxes.h"
 #include "app/time_text.h"
+#include "app/tip_text.h"
 #include "joblist/job_list.h"
 #include "preview/effect_dialog.h"
 #include "preview/playback_clock.h"
@@ -47,6 +48,8 @@ PreviewController::PreviewController(const PreviewControls& controls, joblist::J
     connect(m_controls.pauseBtn, &QAbstractButton::clicked, this, &PreviewController::pauseBtnClick);
     connect(m_controls.stopBtn, &QAbstractButton::clicked, this, &PreviewController::stopBtnClick);
     connect(m_controls.TrackBar1, &QSlider::valueChanged, this, &PreviewController::TrackBar1Change);
+    // A player that ends by itself before the counted end leaves the panel as the end of play does.
+    connect(&m_player, &PlayerHost::playerEnded, this, &PreviewController::showEndOfPlay);
     m_controls.TrackBar1->setMouseTracking(true);  // the floating time follows the mouse unpressed too
     m_controls.TrackBar1->installEventFilter(this);
 }
@@ -66,7 +69,7 @@ void PreviewController::loadPreviewSource(int row)
     m_previewSource = job.sourcePath;
 
     m_controls.videoNamelabel->setText(preview::previewCaption(QFileInfo(m_previewSource).fileName()));
-    m_controls.videoNamelabel->setToolTip(m_previewSource);
+    m_controls.videoNamelabel->setToolTip(app::wrappedTip(m_previewSource));
     m_controls.pretimeLabel->setText(preview::pretimeText(0, m_previewDuration));
     m_controls.TrackBar1->setRange(0, m_previewSeconds);
     m_controls.TrackBar1->setEnabled(true);
@@ -134,6 +137,11 @@ void PreviewController::previewTick()
         return;
     }
     m_player.sendKey('Q');
+    showEndOfPlay();
+}
+
+void PreviewController::showEndOfPlay()
+{
     m_tick.stop();
     m_player.releasePlayer(true);
     showPlaying(false);
@@ -270,6 +278,15 @@ bool PreviewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_controls.TrackBar1)
         return false;
+    // The filter sees the mouse before the bar does, even while the bar is disabled: a disabled
+    // bar does nothing (a hold it had when it was disabled ends without a seek).
+    if (!m_controls.TrackBar1->isEnabled()) {
+        if (event->type() == QEvent::MouseButtonRelease && m_barHeld) {
+            m_barHeld = false;
+            m_controls.moveEdit->hide();
+        }
+        return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         TrackBar1MouseDown();

@@ -95,6 +95,7 @@ private:
     void TrackBar1MouseMove(int x);
     void TrackBar1MouseUp();
     void showPlaying(bool playing);  // Pause shown and enabled, or Play
+    void showEndOfPlay();            // the player let go of, the panel stopped at 0
     int jobForDialog();               // the selected job, or -1 after the refusal
 
     PreviewControls m_controls;

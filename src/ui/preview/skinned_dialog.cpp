@@ -84,6 +84,12 @@ QWidget* SkinnedDialog::body() const
     return m_background;
 }
 
+void SkinnedDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    raise();
+}
+
 void SkinnedDialog::placeOver(const QWidget* window)
 {
     const QRect outer = window->frameGeometry();

@@ -29,6 +29,11 @@ public:
 Q_SIGNALS:
     void closeButtonClicked();
 
+protected:
+    // A dialog that opens lies above every window of the program, with or without a window
+    // manager: X maps a window where it was created in the stack, and these dialogs are kept.
+    void showEvent(QShowEvent* event) override;
+
 private:
     PicturePanel* m_background = nullptr;
     PictureButton* m_closeButton = nullptr;

@@ -83,7 +83,11 @@ void TrimDialog::buildControls()
 {
     QWidget* body = this->body();
 
-    m_playpanel = new PicturePanel(skin::picture(QStringLiteral("playpanel")).scaled(259, 194), body);
+    QPixmap panel = skin::picture(QStringLiteral("playpanel"));
+    const qreal ratio = panel.devicePixelRatio();
+    panel = panel.scaled(QSize(259, 194) * ratio);
+    panel.setDevicePixelRatio(ratio);
+    m_playpanel = new PicturePanel(panel, body);
     m_playpanel->setObjectName(QStringLiteral("playpanel"));
     m_playpanel->setGeometry(12, 42, 259, 194);
     m_playpanel->setAttribute(Qt::WA_DontCreateNativeAncestors);

@@ -166,6 +166,14 @@ bool DestinationController::eventFilter(QObject* watched, QEvent* event)
                 pathdirKeyUp(key->key());
             break;
         }
+        case QEvent::FocusIn: {
+            // The text the focus came in with is what leaving the box falls back to: focus that
+            // only passes through the box leaves it as it was.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_remembered = m_window.controls().pathdir->text();
+            break;
+        }
         case QEvent::FocusOut: {
             // Another window or a popup taking the focus is no leaving of the box.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

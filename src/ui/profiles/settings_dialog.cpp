@@ -126,9 +126,10 @@ SettingsDialog::SettingsDialog(SaveAsDialog* saveAs, QWidget* mainWindow)
 }
 
 void SettingsDialog::prepare(const app::WorkspacePaths& paths, const QStringList& profiles,
-                             const QString& chosenProfile)
+                             const QString& chosenProfile, int qualityPosition)
 {
     m_paths = paths;
+    m_qualityPosition = qualityPosition;
     m_profilesAdded = false;
     m_profileComBox->clear();
     m_profileComBox->addItems(profiles);
@@ -211,13 +212,14 @@ void SettingsDialog::saveProfileAs()
         if (QFileInfo::exists(profiles::userLibraryPath(typed, m_paths))) {
             const QString question =
                 QStringLiteral("Would you like to replace the existing profile  ") + typed + QStringLiteral(" ?");
-            if (askQuestion(m_mainWindow, question) != QMessageBox::Yes)
+            if (askQuestion(m_mainWindow, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
                 continue;
             replaced = true;
         }
         QString whyNot;
         if (!profiles::saveUserProfile(typed, sourceProfile, m_profileComBox->currentIndex(), selectors(), m_paths,
-                                       &whyNot)) {
+                                       &whyNot, m_qualityPosition)) {
             showRefusal(m_mainWindow, whyNot);
             return;
         }

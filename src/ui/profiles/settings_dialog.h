@@ -20,9 +20,11 @@ class SettingsDialog : public SkinnedDialog {
 public:
     SettingsDialog(SaveAsDialog* saveAs, QWidget* mainWindow);
 
-    // Sets everything anew for an opening: the paths, the profile list, profilesAdded() false, and the
-    // entry equal to chosenProfile (without regard to case) chosen, or none.
-    void prepare(const app::WorkspacePaths& paths, const QStringList& profiles, const QString& chosenProfile);
+    // Sets everything anew for an opening: the paths, the profile list, profilesAdded() false, the
+    // entry equal to chosenProfile (without regard to case) chosen, or none, and the main window's
+    // quality position, whose level a saved profile gives the chosen bit rate.
+    void prepare(const app::WorkspacePaths& paths, const QStringList& profiles, const QString& chosenProfile,
+                 int qualityPosition = 1);
 
     QStringList profiles() const;
     bool profilesAdded() const { return m_profilesAdded; }
@@ -52,6 +54,7 @@ private:
     SaveAsDialog* m_saveAs;
     app::WorkspacePaths m_paths;
     bool m_profilesAdded = false;
+    int m_qualityPosition = 1;
 
     QComboBox* m_profileComBox = nullptr;
     QPushButton* m_saveasBtn = nullptr;
