@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -123,8 +124,8 @@ int main(int argc, char* argv[])
     // What the probe said of files it did not take, for a look at why.
     const QString log = window.logWindow()->memo()->toPlainText();
     int shown = 0;
-    for (qsizetype at = log.indexOf(QStringLiteral("Video or audio file")); at >= 0 && shown < 3;
-         at = log.indexOf(QStringLiteral("Video or audio file"), at + 1), ++shown)
+    const QRegularExpression refusal(QStringLiteral("Video or audio file|could not be started"));
+    for (qsizetype at = log.indexOf(refusal); at >= 0 && shown < 3; at = log.indexOf(refusal, at + 1), ++shown)
         std::printf("not taken: %s\n", qPrintable(log.mid(std::max<qsizetype>(0, at - 600), 800)));
     return window.jobList().count() == folders * perFolder ? 0 : 1;
 }

@@ -43,7 +43,8 @@ namespace kesto::ui {
 
 namespace {
 
-// Where the two folder options are remembered, in the profile folder.
+// Where the two folder options are remembered, in the user data folder (beside the profile folder,
+// whose files are the profiles' own).
 constexpr const char* kLibraryOptionsFile = "folders.ini";
 constexpr const char* kLibrarySection = "Library";
 constexpr const char* kKeepTreeKey = "KeepTree";
@@ -137,9 +138,9 @@ JobListController::~JobListController()
 void JobListController::loadLibraryOptions()
 {
     const app::WorkspacePaths& paths = m_window.paths();
-    if (paths.profileDirectory.isEmpty())
+    if (paths.userDataDirectory.isEmpty())
         return;
-    const QString file = paths.profileDirectory + u'/' + QLatin1StringView(kLibraryOptionsFile);
+    const QString file = paths.userDataDirectory + u'/' + QLatin1StringView(kLibraryOptionsFile);
     const MainWindowControls& c = m_window.controls();
     const QSignalBlocker keepTree(c.keepTreeBox), skipExisting(c.skipExistingBox);
     const auto isOn = [&](const char* key) {
@@ -153,9 +154,9 @@ void JobListController::loadLibraryOptions()
 void JobListController::saveLibraryOption(const char* key, bool value)
 {
     const app::WorkspacePaths& paths = m_window.paths();
-    if (paths.profileDirectory.isEmpty())
+    if (paths.userDataDirectory.isEmpty())
         return;
-    profiles::writeIniValue(paths.profileDirectory + u'/' + QLatin1StringView(kLibraryOptionsFile),
+    profiles::writeIniValue(paths.userDataDirectory + u'/' + QLatin1StringView(kLibraryOptionsFile),
                             QLatin1StringView(kLibrarySection), QLatin1StringView(key),
                             value ? QStringLiteral("1") : QStringLiteral("0"));
 }
