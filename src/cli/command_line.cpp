@@ -64,6 +64,19 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption reencode(QStringLiteral("reencode"),
                                       QStringLiteral("Re-encodes audio that already is what the profile asks for, "
                                                      "instead of copying it."));
+    const QCommandLineOption loudness(QStringLiteral("loudness"),
+                                      QStringLiteral("Normalises each file to this integrated loudness, -70 to -5 "
+                                                     "LUFS (e.g. -16), with one gain; not with --volume."),
+                                      QStringLiteral("LUFS"));
+    const QCommandLineOption truePeak(QStringLiteral("true-peak"),
+                                      QStringLiteral("The true-peak ceiling of --loudness, -20 to 0 dBTP. Default: -1."),
+                                      QStringLiteral("DBTP"));
+    const QCommandLineOption measure(QStringLiteral("measure"),
+                                     QStringLiteral("Prints each FILE's integrated loudness, loudness range and true "
+                                                    "peak, one line a file, and converts nothing."));
+    const QCommandLineOption replayGain(QStringLiteral("replaygain"),
+                                        QStringLiteral("Audio that is copied gets ReplayGain track gain and peak "
+                                                       "tags (MP3); not with --loudness."));
     const QCommandLineOption keepTree(QStringLiteral("keep-tree"),
                                       QStringLiteral("Puts the files found in a FOLDER into a folder of its name in the "
                                                      "destination, with the same folders below it."));
@@ -84,7 +97,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                     QStringLiteral("Writes MP3 tags as ID3v2.3 (for car radios and older players) "
                                                    "instead of 2.4."));
     parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
-                       keepTree, skipExisting, splitChapters, cue, chapters, id3v23});
+                       loudness, truePeak, measure, replayGain, keepTree, skipExisting, splitChapters, cue, chapters,
+                       id3v23});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Video or audio files to convert; a folder stands for the media files "
                                                 "below it."),
@@ -111,7 +125,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     // An option given twice would leave it unclear which one counts.
-    for (const QCommandLineOption* option : {&profile, &quality, &dest, &start, &length, &end, &volume, &output}) {
+    for (const QCommandLineOption* option :
+         {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &loudness, &truePeak}) {
         if (parser.values(*option).size() > 1)
             return usageError(QStringLiteral("--%1 is given more than once").arg(option->names().constLast()));
     }
@@ -148,7 +163,29 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!ok || line.volumePercent < 0 || line.volumePercent > kMaximumVolume)
             return usageError(
                 QStringLiteral("--volume takes a whole number from 0 to 400, not \"%1\"").arg(parser.value(volume)));
+        line.volumeGiven = true;
     }
+    if (parser.isSet(loudness)) {
+        bool ok = false;
+        line.loudness = parser.value(loudness).toDouble(&ok);
+        if (!ok || *line.loudness < -70.0 || *line.loudness > -5.0)
+            return usageError(QStringLiteral("--loudness takes a level from -70 to -5 LUFS, not \"%1\"")
+                                  .arg(parser.value(loudness)));
+        if (line.volumeGiven)
+            return usageError(QStringLiteral("--volume and --loudness exclude each other"));
+    }
+    if (parser.isSet(truePeak)) {
+        bool ok = false;
+        line.truePeak = parser.value(truePeak).toDouble(&ok);
+        if (!ok || line.truePeak < -20.0 || line.truePeak > 0.0)
+            return usageError(QStringLiteral("--true-peak takes a ceiling from -20 to 0 dBTP, not \"%1\"")
+                                  .arg(parser.value(truePeak)));
+        if (!line.loudness)
+            return usageError(QStringLiteral("--true-peak needs --loudness"));
+    }
+    line.replayGain = parser.isSet(replayGain);
+    if (line.replayGain && line.loudness)
+        return usageError(QStringLiteral("--replaygain and --loudness exclude each other"));
     QString error;
     if (parser.isSet(start) && error.isEmpty())
         error = line.trim.setStart(parser.value(start));
@@ -167,6 +204,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     line.files = parser.positionalArguments();
+    if (parser.isSet(measure)) {
+        if (line.files.isEmpty())
+            return usageError(QStringLiteral("no FILE to measure"));
+        line.action = CommandLine::Action::Measure;
+        return line;
+    }
     if (line.files.isEmpty())
         return usageError(QStringLiteral("no FILE to convert"));
     if (line.cueFile || line.chaptersFile) {

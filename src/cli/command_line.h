@@ -12,7 +12,7 @@ namespace kesto::cli {
 
 // What the command line asks for, checked as far as it can be without the workspace.
 struct CommandLine {
-    enum class Action { Convert, Help, Version, ListProfiles, UsageError };
+    enum class Action { Convert, Help, Version, ListProfiles, Measure, UsageError };
 
     Action action = Action::Convert;
     QString error;     // for UsageError
@@ -24,6 +24,10 @@ struct CommandLine {
     std::optional<QString> destination;
     TrimRequest trim;
     int volumePercent = 100;
+    bool volumeGiven = false;
+    std::optional<double> loudness;  // LUFS: normalised instead of the volume
+    double truePeak = -1.0;          // dBTP
+    bool replayGain = false;         // copied audio gets ReplayGain tags
     bool reencode = false;  // never copy the audio as it is
     bool keepTree = false;      // a folder's files go to the same folders below the destination
     bool skipExisting = false;  // a file whose whole output is there already is not converted again

@@ -206,10 +206,17 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
         record.trimLength = span.span->length;
     }
     record.volumePercent = m_commandLine.volumePercent;
+    if (m_commandLine.loudness) {
+        record.loudness = m_commandLine.loudness;
+        record.truePeak = m_commandLine.truePeak;
+    } else if (m_commandLine.volumeGiven) {
+        record.loudness.reset();  // the volume asked for, not the profile's loudness
+    }
     if (m_commandLine.id3v23)
         record.id3v23 = true;
     if (m_commandLine.reencode)
         record.streamCopy = false;
+    record.replayGain = m_commandLine.replayGain;
     if (m_commandLine.outputName) {
         const QString name = joblist::completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
                                                          record.outputExtension(), destination);

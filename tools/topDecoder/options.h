@@ -29,6 +29,11 @@ struct Options {
     bool listChapters = false;      // -chapters: print the source's chapters instead of converting
     std::vector<std::pair<std::string, std::string>> tags;  // -tag KEY=VALUE: set on the output, after the source's
     int id3Version = 4;             // -id3v2 3: ID3v2.3 tags in an MP3 output, for players that read no 2.4
+    bool volumeGiven = false;       // -vol was on the command line
+    std::optional<double> loudness; // -loudness: the integrated loudness to normalise to, LUFS
+    double truePeak = -1.0;         // -truepeak: the ceiling of a normalised output, dBTP
+    bool measure = false;           // -measure: print the span's loudness figures, write nothing
+    bool replayGain = false;        // -replaygain: copied audio gets ReplayGain track gain and peak tags
 };
 
 struct UsageError {

@@ -119,9 +119,17 @@ ToolCommand commandFor(const joblist::JobRecord& record, bool reserved)
         command.add(QStringLiteral("-ar")).add(*rate);
     if (const std::optional<QString> bitRate = numberBefore(record.bitRateText(), QLatin1StringView("kbps")))
         command.add(QStringLiteral("-ab")).add(*bitRate + u'k').add(QStringLiteral("-qscale")).add(QStringLiteral("6"));
-    command.add(QStringLiteral("-vol")).add(QString::number(record.volumePercent));
+    if (record.loudness)
+        command.add(QStringLiteral("-loudness"))
+            .add(QString::number(*record.loudness, 'f', 1))
+            .add(QStringLiteral("-truepeak"))
+            .add(QString::number(record.truePeak, 'f', 1));
+    else
+        command.add(QStringLiteral("-vol")).add(QString::number(record.volumePercent));
     if (!record.streamCopy)
         command.add(QStringLiteral("-copy")).add(QStringLiteral("never"));
+    if (record.replayGain && !record.loudness)
+        command.add(QStringLiteral("-replaygain"));
     for (const QString& tag : record.outputTags)
         command.add(QStringLiteral("-tag")).addPath(tag);
     if (record.id3v23)

@@ -310,6 +310,7 @@ bool SourceProber::addJob(const QString& fullPath, const QString& durationText, 
     record.setEncoder(profiles::readProfileValue(settingsFile, profile, QStringLiteral("AudioCodec")));
     record.setBitRateText(profiles::readProfileValue(settingsFile, profile, bitRateKey(settings.qualityIndex)));
     record.streamCopy = profiles::profileAllowsCopy(settingsFile, profile);
+    record.loudness = profiles::profileLoudness(settingsFile, profile);
     record.id3v23 = profiles::readProfileValue(settingsFile, profile, QStringLiteral("ID3v2")) == u'3';
 
     // The box is put right only while it still shows the folder the job was given.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kesto::joblist {
 
 // Status texts of a job's "Status" column.
@@ -39,6 +41,10 @@ public:
     QString exactLength;
     QStringList outputTags;  // "title=Intro", "track=1/3": set on the output over the source's tags
     bool id3v23 = false;     // an MP3's tags as ID3v2.3
+    // Normalised to this integrated loudness (LUFS) under the true-peak ceiling, instead of the volume.
+    std::optional<double> loudness;
+    double truePeak = -1.0;  // dBTP
+    bool replayGain = false;  // copied audio gets ReplayGain tags
 
     const QString& profileName() const { return m_profileName; }
     const QString& outputExtension() const { return m_outputExtension; }
