@@ -66,6 +66,91 @@
     </message>
 </context>
 <context>
+    <name>ChapterMenu</name>
+    <message>
+        <source>The list of times is refused: %1.</source>
+        <translation>Die Zeitliste wird abgelehnt: %1.</translation>
+    </message>
+    <message>
+        <source>The chapters are refused: %1.</source>
+        <translation>Die Kapitel werden abgelehnt: %1.</translation>
+    </message>
+    <message>
+        <source>The chapters&apos; output file names do not fit in the destination folder.</source>
+        <translation>Die Namen der Ausgabedateien der Kapitel passen nicht in den Zielordner.</translation>
+    </message>
+    <message>
+        <source>Split into %1 chapters</source>
+        <translation>In %1 Kapitel teilen</translation>
+    </message>
+    <message>
+        <source>Split by a list of times...</source>
+        <translation>Nach einer Zeitliste teilen...</translation>
+    </message>
+    <message>
+        <source>Split by a list of times</source>
+        <translation>Nach einer Zeitliste teilen</translation>
+    </message>
+    <message>
+        <source>One line a chapter, its start first: &quot;00:00 Intro&quot;, &quot;1:02:03 Part two&quot;</source>
+        <translation>Eine Zeile je Kapitel, sein Anfang zuerst: &quot;00:00 Intro&quot;, &quot;1:02:03 Teil zwei&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>ChapterReader</name>
+    <message>
+        <source>the converter could not be started: </source>
+        <translation>der Konverter konnte nicht gestartet werden: </translation>
+    </message>
+    <message>
+        <source>the converter took too long to read its chapters</source>
+        <translation>der Konverter brauchte zu lange, um die Kapitel zu lesen</translation>
+    </message>
+    <message>
+        <source>the converter could not read its chapters</source>
+        <translation>der Konverter konnte die Kapitel nicht lesen</translation>
+    </message>
+</context>
+<context>
+    <name>Chapters</name>
+    <message>
+        <source>line %1: </source>
+        <translation>Zeile %1: </translation>
+    </message>
+    <message>
+        <source>%1 does not come after the time before it (%2)</source>
+        <translation>%1 liegt nicht nach der Zeit davor (%2)</translation>
+    </message>
+    <message>
+        <source>%1 lies past the end of the source (%2)</source>
+        <translation>%1 liegt hinter dem Ende der Quelle (%2)</translation>
+    </message>
+    <message>
+        <source>no chapters in it</source>
+        <translation>sie enthält keine Kapitel</translation>
+    </message>
+    <message>
+        <source>chapter %1 ends before it starts</source>
+        <translation>Kapitel %1 endet, bevor es beginnt</translation>
+    </message>
+    <message>
+        <source>line %1: a second FILE; the sheet must be of one audio file</source>
+        <translation>Zeile %1: ein zweites FILE; das Cue-Sheet muss zu einer einzigen Audiodatei gehören</translation>
+    </message>
+    <message>
+        <source>line %1: INDEX needs a number and a time mm:ss:ff</source>
+        <translation>Zeile %1: INDEX braucht eine Nummer und eine Zeit mm:ss:ff</translation>
+    </message>
+    <message>
+        <source>line %1: the TRACK has no INDEX 01</source>
+        <translation>Zeile %1: der TRACK hat kein INDEX 01</translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot; does not start with a time such as 1:02:03</source>
+        <translation>Zeile %1: &quot;%2&quot; beginnt nicht mit einer Zeit wie 1:02:03</translation>
+    </message>
+</context>
+<context>
     <name>ConversionController</name>
     <message>
         <source>Stop converting?</source>
@@ -218,6 +303,26 @@ Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/
     <message>
         <source>Supported Files(*.*) (*)</source>
         <translation>Unterstützte Dateien(*.*) (*)</translation>
+    </message>
+    <message>
+        <source>Folder (every media file below it) (*)</source>
+        <translation>Ordner (jede Mediendatei darin) (*)</translation>
+    </message>
+    <message>
+        <source>Files added: %1. Not media: %2. Could not be read: %3.</source>
+        <translation>Hinzugefügte Dateien: %1. Keine Medien: %2. Nicht lesbar: %3.</translation>
+    </message>
+    <message>
+        <source> The log lists them.</source>
+        <translation> Das Protokoll listet sie auf.</translation>
+    </message>
+    <message>
+        <source>looking for media files</source>
+        <translation>suche Mediendateien</translation>
+    </message>
+    <message>
+        <source>probing %1 of %2</source>
+        <translation>prüfe %1 von %2</translation>
     </message>
 </context>
 <context>
@@ -427,6 +532,14 @@ Do you want to continue?</source>
         <translation>Die laufende Konvertierung schlägt fehl, wenn Sie KESTO FLV to MP3 Converter jetzt beenden.<byte value="xd"/>
 <byte value="xd"/>
 Möchten Sie fortfahren?</translation>
+    </message>
+    <message>
+        <source>Keep folder structure</source>
+        <translation>Ordnerstruktur beibehalten</translation>
+    </message>
+    <message>
+        <source>Skip files already converted</source>
+        <translation>Schon konvertierte überspringen</translation>
     </message>
 </context>
 <context>
@@ -786,10 +899,6 @@ Das Programm wird beendet!</translation>
         <translation>Kodiert Ton neu, der schon dem Profil entspricht, statt ihn zu kopieren.</translation>
     </message>
     <message>
-        <source>Video or audio files to convert.</source>
-        <translation>Zu konvertierende Video- oder Audiodateien.</translation>
-    </message>
-    <message>
         <source>Usage: kesto-convert [options] FILE...</source>
         <translation>Aufruf: kesto-convert [Optionen] FILE...</translation>
     </message>
@@ -988,6 +1097,82 @@ Profilen, Qualitätsstufen und Zielregeln des Desktop-Programms.</translation>
     <message>
         <source>%1x realtime</source>
         <translation>%1x Echtzeit</translation>
+    </message>
+    <message>
+        <source>Puts the files found in a FOLDER into a folder of its name in the destination, with the same folders below it.</source>
+        <translation>Legt die in einem Ordner gefundenen Dateien in einen Ordner seines Namens im Ziel, mit denselben Unterordnern.</translation>
+    </message>
+    <message>
+        <source>Does not convert a file again whose output is there already whole (of the source&apos;s length); a part file is converted anew.</source>
+        <translation>Konvertiert keine Datei erneut, deren Ausgabe schon vollständig vorhanden ist (in der Länge der Quelle); eine Teildatei wird neu konvertiert.</translation>
+    </message>
+    <message>
+        <source>Converts each chapter of a file into a file of its own (&quot;NN - TITLE&quot;); a cue sheet of the same name beside an audio file gives its tracks.</source>
+        <translation>Konvertiert jedes Kapitel einer Datei in eine eigene Datei (&quot;NN - TITLE&quot;); ein gleichnamiges Cue-Sheet neben einer Audiodatei gibt deren Titel vor.</translation>
+    </message>
+    <message>
+        <source>Splits the single FILE by the tracks of this cue sheet.</source>
+        <translation>Teilt die einzelne FILE nach den Titeln dieses Cue-Sheets.</translation>
+    </message>
+    <message>
+        <source>Splits the single FILE by a list of times and titles, one a line (&quot;00:00 Intro&quot;, &quot;1:02:03 Part two&quot;).</source>
+        <translation>Teilt die einzelne FILE nach einer Liste von Zeiten und Titeln, eine je Zeile (&quot;00:00 Intro&quot;, &quot;1:02:03 Teil zwei&quot;).</translation>
+    </message>
+    <message>
+        <source>Writes MP3 tags as ID3v2.3 (for car radios and older players) instead of 2.4.</source>
+        <translation>Schreibt MP3-Tags als ID3v2.3 (für Autoradios und ältere Player) statt 2.4.</translation>
+    </message>
+    <message>
+        <source>Video or audio files to convert; a folder stands for the media files below it.</source>
+        <translation>Zu konvertierende Video- oder Audiodateien; ein Ordner steht für die Mediendateien darin.</translation>
+    </message>
+    <message>
+        <source>--cue and --chapters do not go together</source>
+        <translation>--cue und --chapters passen nicht zusammen</translation>
+    </message>
+    <message>
+        <source>%1 splits a single FILE</source>
+        <translation>%1 teilt eine einzelne FILE</translation>
+    </message>
+    <message>
+        <source>%1 does not go with a span or --output</source>
+        <translation>%1 passt nicht zu einem Abschnitt oder --output</translation>
+    </message>
+    <message>
+        <source>--split-chapters does not go with a span or --output</source>
+        <translation>--split-chapters passt nicht zu einem Abschnitt oder --output</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the chapter list cannot be read</source>
+        <translation>&quot;%1&quot;: die Kapitelliste kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the chapters are refused: %2</source>
+        <translation>&quot;%1&quot;: die Kapitel werden abgelehnt: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the chapters&apos; output file names do not fit in the destination folder</source>
+        <translation>&quot;%1&quot;: die Namen der Ausgabedateien der Kapitel passen nicht in den Zielordner</translation>
+    </message>
+    <message>
+        <source>, skipped: %1</source>
+        <translation>, übersprungen: %1</translation>
+    </message>
+    <message>
+        <source>, not media: %1, could not be read: %2</source>
+        <translation>, keine Medien: %1, nicht lesbar: %2</translation>
+    </message>
+    <message>
+        <source>  skipped        %1 (%2 exists)</source>
+        <translation>  übersprungen       %1 (%2 existiert)</translation>
+    </message>
+    <message>
+        <source>  not media      %1</source>
+        <translation>  keine Medien       %1</translation>
+    </message>
+    <message>
+        <source>  unreadable     %1</source>
+        <translation>  unlesbar           %1</translation>
     </message>
 </context>
 <context>

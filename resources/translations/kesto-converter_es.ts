@@ -66,6 +66,91 @@
     </message>
 </context>
 <context>
+    <name>ChapterMenu</name>
+    <message>
+        <source>The list of times is refused: %1.</source>
+        <translation>Se rechaza la lista de tiempos: %1.</translation>
+    </message>
+    <message>
+        <source>The chapters are refused: %1.</source>
+        <translation>Se rechazan los capítulos: %1.</translation>
+    </message>
+    <message>
+        <source>The chapters&apos; output file names do not fit in the destination folder.</source>
+        <translation>Los nombres de los archivos de salida de los capítulos no caben en la carpeta de destino.</translation>
+    </message>
+    <message>
+        <source>Split into %1 chapters</source>
+        <translation>Dividir en %1 capítulos</translation>
+    </message>
+    <message>
+        <source>Split by a list of times...</source>
+        <translation>Dividir según una lista de tiempos...</translation>
+    </message>
+    <message>
+        <source>Split by a list of times</source>
+        <translation>Dividir según una lista de tiempos</translation>
+    </message>
+    <message>
+        <source>One line a chapter, its start first: &quot;00:00 Intro&quot;, &quot;1:02:03 Part two&quot;</source>
+        <translation>Una línea por capítulo, primero su inicio: &quot;00:00 Intro&quot;, &quot;1:02:03 Segunda parte&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>ChapterReader</name>
+    <message>
+        <source>the converter could not be started: </source>
+        <translation>no se pudo iniciar el conversor: </translation>
+    </message>
+    <message>
+        <source>the converter took too long to read its chapters</source>
+        <translation>el conversor tardó demasiado en leer sus capítulos</translation>
+    </message>
+    <message>
+        <source>the converter could not read its chapters</source>
+        <translation>el conversor no pudo leer sus capítulos</translation>
+    </message>
+</context>
+<context>
+    <name>Chapters</name>
+    <message>
+        <source>line %1: </source>
+        <translation>línea %1: </translation>
+    </message>
+    <message>
+        <source>%1 does not come after the time before it (%2)</source>
+        <translation>%1 no va después del tiempo anterior (%2)</translation>
+    </message>
+    <message>
+        <source>%1 lies past the end of the source (%2)</source>
+        <translation>%1 queda después del final del origen (%2)</translation>
+    </message>
+    <message>
+        <source>no chapters in it</source>
+        <translation>no contiene capítulos</translation>
+    </message>
+    <message>
+        <source>chapter %1 ends before it starts</source>
+        <translation>el capítulo %1 termina antes de empezar</translation>
+    </message>
+    <message>
+        <source>line %1: a second FILE; the sheet must be of one audio file</source>
+        <translation>línea %1: un segundo FILE; la hoja debe ser de un solo archivo de audio</translation>
+    </message>
+    <message>
+        <source>line %1: INDEX needs a number and a time mm:ss:ff</source>
+        <translation>línea %1: INDEX necesita un número y un tiempo mm:ss:ff</translation>
+    </message>
+    <message>
+        <source>line %1: the TRACK has no INDEX 01</source>
+        <translation>línea %1: el TRACK no tiene INDEX 01</translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot; does not start with a time such as 1:02:03</source>
+        <translation>línea %1: &quot;%2&quot; no empieza por un tiempo como 1:02:03</translation>
+    </message>
+</context>
+<context>
     <name>ConversionController</name>
     <message>
         <source>Stop converting?</source>
@@ -218,6 +303,26 @@ Open it in a web browser, for example with File &gt; Open File:<byte value="xd"/
     <message>
         <source>Supported Files(*.*) (*)</source>
         <translation>Archivos compatibles(*.*) (*)</translation>
+    </message>
+    <message>
+        <source>Folder (every media file below it) (*)</source>
+        <translation>Carpeta (todos los archivos multimedia que contiene) (*)</translation>
+    </message>
+    <message>
+        <source>Files added: %1. Not media: %2. Could not be read: %3.</source>
+        <translation>Archivos añadidos: %1. No multimedia: %2. Ilegibles: %3.</translation>
+    </message>
+    <message>
+        <source> The log lists them.</source>
+        <translation> El registro los enumera.</translation>
+    </message>
+    <message>
+        <source>looking for media files</source>
+        <translation>buscando archivos multimedia</translation>
+    </message>
+    <message>
+        <source>probing %1 of %2</source>
+        <translation>analizando %1 de %2</translation>
     </message>
 </context>
 <context>
@@ -427,6 +532,14 @@ Do you want to continue?</source>
         <translation>La conversión en curso fallará si sale ahora de KESTO FLV to MP3 Converter.<byte value="xd"/>
 <byte value="xd"/>
 ¿Desea continuar?</translation>
+    </message>
+    <message>
+        <source>Keep folder structure</source>
+        <translation>Mantener las carpetas</translation>
+    </message>
+    <message>
+        <source>Skip files already converted</source>
+        <translation>Omitir los ya convertidos</translation>
     </message>
 </context>
 <context>
@@ -786,10 +899,6 @@ Program terminate!</source>
         <translation>Vuelve a codificar el audio que ya es como pide el perfil, en lugar de copiarlo.</translation>
     </message>
     <message>
-        <source>Video or audio files to convert.</source>
-        <translation>Archivos de vídeo o audio que convertir.</translation>
-    </message>
-    <message>
         <source>Usage: kesto-convert [options] FILE...</source>
         <translation>Uso: kesto-convert [opciones] FILE...</translation>
     </message>
@@ -988,6 +1097,82 @@ perfiles, niveles de calidad y reglas de destino del programa de escritorio.</tr
     <message>
         <source>%1x realtime</source>
         <translation>%1x tiempo real</translation>
+    </message>
+    <message>
+        <source>Puts the files found in a FOLDER into a folder of its name in the destination, with the same folders below it.</source>
+        <translation>Pone los archivos hallados en una carpeta en una carpeta de su nombre en el destino, con las mismas subcarpetas.</translation>
+    </message>
+    <message>
+        <source>Does not convert a file again whose output is there already whole (of the source&apos;s length); a part file is converted anew.</source>
+        <translation>No vuelve a convertir un archivo cuya salida ya está entera (de la duración del origen); un archivo parcial se convierte de nuevo.</translation>
+    </message>
+    <message>
+        <source>Converts each chapter of a file into a file of its own (&quot;NN - TITLE&quot;); a cue sheet of the same name beside an audio file gives its tracks.</source>
+        <translation>Convierte cada capítulo de un archivo en un archivo propio (&quot;NN - TITLE&quot;); una hoja cue del mismo nombre junto a un archivo de audio da sus pistas.</translation>
+    </message>
+    <message>
+        <source>Splits the single FILE by the tracks of this cue sheet.</source>
+        <translation>Divide el único FILE según las pistas de esta hoja cue.</translation>
+    </message>
+    <message>
+        <source>Splits the single FILE by a list of times and titles, one a line (&quot;00:00 Intro&quot;, &quot;1:02:03 Part two&quot;).</source>
+        <translation>Divide el único FILE según una lista de tiempos y títulos, uno por línea (&quot;00:00 Intro&quot;, &quot;1:02:03 Segunda parte&quot;).</translation>
+    </message>
+    <message>
+        <source>Writes MP3 tags as ID3v2.3 (for car radios and older players) instead of 2.4.</source>
+        <translation>Escribe las etiquetas MP3 como ID3v2.3 (para autorradios y reproductores antiguos) en lugar de 2.4.</translation>
+    </message>
+    <message>
+        <source>Video or audio files to convert; a folder stands for the media files below it.</source>
+        <translation>Archivos de vídeo o audio que convertir; una carpeta representa los archivos multimedia que contiene.</translation>
+    </message>
+    <message>
+        <source>--cue and --chapters do not go together</source>
+        <translation>--cue y --chapters no van juntos</translation>
+    </message>
+    <message>
+        <source>%1 splits a single FILE</source>
+        <translation>%1 divide un único FILE</translation>
+    </message>
+    <message>
+        <source>%1 does not go with a span or --output</source>
+        <translation>%1 no va con un tramo ni con --output</translation>
+    </message>
+    <message>
+        <source>--split-chapters does not go with a span or --output</source>
+        <translation>--split-chapters no va con un tramo ni con --output</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the chapter list cannot be read</source>
+        <translation>&quot;%1&quot;: no se puede leer la lista de capítulos</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the chapters are refused: %2</source>
+        <translation>&quot;%1&quot;: se rechazan los capítulos: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the chapters&apos; output file names do not fit in the destination folder</source>
+        <translation>&quot;%1&quot;: los nombres de los archivos de salida de los capítulos no caben en la carpeta de destino</translation>
+    </message>
+    <message>
+        <source>, skipped: %1</source>
+        <translation>, omitidos: %1</translation>
+    </message>
+    <message>
+        <source>, not media: %1, could not be read: %2</source>
+        <translation>, no multimedia: %1, ilegibles: %2</translation>
+    </message>
+    <message>
+        <source>  skipped        %1 (%2 exists)</source>
+        <translation>  omitido        %1 (%2 existe)</translation>
+    </message>
+    <message>
+        <source>  not media      %1</source>
+        <translation>  no multimedia  %1</translation>
+    </message>
+    <message>
+        <source>  unreadable     %1</source>
+        <translation>  ilegible       %1</translation>
     </message>
 </context>
 <context>

@@ -66,6 +66,91 @@
     </message>
 </context>
 <context>
+    <name>ChapterMenu</name>
+    <message>
+        <source>The list of times is refused: %1.</source>
+        <translation>La liste des temps est refusée : %1.</translation>
+    </message>
+    <message>
+        <source>The chapters are refused: %1.</source>
+        <translation>Les chapitres sont refusés : %1.</translation>
+    </message>
+    <message>
+        <source>The chapters&apos; output file names do not fit in the destination folder.</source>
+        <translation>Les noms des fichiers de sortie des chapitres ne tiennent pas dans le dossier de destination.</translation>
+    </message>
+    <message>
+        <source>Split into %1 chapters</source>
+        <translation>Diviser en %1 chapitres</translation>
+    </message>
+    <message>
+        <source>Split by a list of times...</source>
+        <translation>Diviser selon une liste de temps...</translation>
+    </message>
+    <message>
+        <source>Split by a list of times</source>
+        <translation>Diviser selon une liste de temps</translation>
+    </message>
+    <message>
+        <source>One line a chapter, its start first: &quot;00:00 Intro&quot;, &quot;1:02:03 Part two&quot;</source>
+        <translation>Une ligne par chapitre, son début d&apos;abord : &quot;00:00 Intro&quot;, &quot;1:02:03 Deuxième partie&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>ChapterReader</name>
+    <message>
+        <source>the converter could not be started: </source>
+        <translation>le convertisseur n&apos;a pas pu être lancé : </translation>
+    </message>
+    <message>
+        <source>the converter took too long to read its chapters</source>
+        <translation>le convertisseur a mis trop longtemps à lire ses chapitres</translation>
+    </message>
+    <message>
+        <source>the converter could not read its chapters</source>
+        <translation>le convertisseur n&apos;a pas pu lire ses chapitres</translation>
+    </message>
+</context>
+<context>
+    <name>Chapters</name>
+    <message>
+        <source>line %1: </source>
+        <translation>ligne %1 : </translation>
+    </message>
+    <message>
+        <source>%1 does not come after the time before it (%2)</source>
+        <translation>%1 ne vient pas après le temps précédent (%2)</translation>
+    </message>
+    <message>
+        <source>%1 lies past the end of the source (%2)</source>
+        <translation>%1 se situe après la fin de la source (%2)</translation>
+    </message>
+    <message>
+        <source>no chapters in it</source>
+        <translation>elle ne contient aucun chapitre</translation>
+    </message>
+    <message>
+        <source>chapter %1 ends before it starts</source>
+        <translation>le chapitre %1 se termine avant de commencer</translation>
+    </message>
+    <message>
+        <source>line %1: a second FILE; the sheet must be of one audio file</source>
+        <translation>ligne %1 : un second FILE ; la feuille doit porter sur un seul fichier audio</translation>
+    </message>
+    <message>
+        <source>line %1: INDEX needs a number and a time mm:ss:ff</source>
+        <translation>ligne %1 : INDEX demande un numéro et un temps mm:ss:ff</translation>
+    </message>
+    <message>
+        <source>line %1: the TRACK has no INDEX 01</source>
+        <translation>ligne %1 : le TRACK n&apos;a pas d&apos;INDEX 01</translation>
+    </message>
+    <message>
+        <source>line %1: &quot;%2&quot; does not start with a time such as 1:02:03</source>
+        <translation>ligne %1 : &quot;%2&quot; ne commence pas par un temps tel que 1:02:03</translation>
+    </message>
+</context>
+<context>
     <name>ConversionController</name>
     <message>
         <source>Stop converting?</source>
@@ -218,6 +303,26 @@ Ouvrez-le dans un navigateur web, par exemple avec Fichier &gt; Ouvrir un fichie
     <message>
         <source>Supported Files(*.*) (*)</source>
         <translation>Fichiers pris en charge(*.*) (*)</translation>
+    </message>
+    <message>
+        <source>Folder (every media file below it) (*)</source>
+        <translation>Dossier (tous les fichiers multimédias qu&apos;il contient) (*)</translation>
+    </message>
+    <message>
+        <source>Files added: %1. Not media: %2. Could not be read: %3.</source>
+        <translation>Fichiers ajoutés : %1. Pas des médias : %2. Illisibles : %3.</translation>
+    </message>
+    <message>
+        <source> The log lists them.</source>
+        <translation> Le journal les liste.</translation>
+    </message>
+    <message>
+        <source>looking for media files</source>
+        <translation>recherche des fichiers multimédias</translation>
+    </message>
+    <message>
+        <source>probing %1 of %2</source>
+        <translation>analyse de %1 sur %2</translation>
     </message>
 </context>
 <context>
@@ -427,6 +532,14 @@ Do you want to continue?</source>
         <translation>La conversion en cours échouera si vous quittez KESTO FLV to MP3 Converter maintenant.<byte value="xd"/>
 <byte value="xd"/>
 Voulez-vous continuer ?</translation>
+    </message>
+    <message>
+        <source>Keep folder structure</source>
+        <translation>Garder l&apos;arborescence</translation>
+    </message>
+    <message>
+        <source>Skip files already converted</source>
+        <translation>Ignorer les fichiers déjà convertis</translation>
     </message>
 </context>
 <context>
@@ -786,10 +899,6 @@ Fin du programme !</translation>
         <translation>Réencode un son qui correspond déjà au profil, au lieu de le copier.</translation>
     </message>
     <message>
-        <source>Video or audio files to convert.</source>
-        <translation>Fichiers vidéo ou audio à convertir.</translation>
-    </message>
-    <message>
         <source>Usage: kesto-convert [options] FILE...</source>
         <translation>Utilisation : kesto-convert [options] FILE...</translation>
     </message>
@@ -988,6 +1097,82 @@ profils, les niveaux de qualité et les règles de destination du programme de b
     <message>
         <source>%1x realtime</source>
         <translation>%1x temps réel</translation>
+    </message>
+    <message>
+        <source>Puts the files found in a FOLDER into a folder of its name in the destination, with the same folders below it.</source>
+        <translation>Place les fichiers trouvés dans un dossier dans un dossier de son nom à la destination, avec les mêmes sous-dossiers.</translation>
+    </message>
+    <message>
+        <source>Does not convert a file again whose output is there already whole (of the source&apos;s length); a part file is converted anew.</source>
+        <translation>Ne reconvertit pas un fichier dont la sortie est déjà là en entier (de la durée de la source) ; un fichier partiel est converti à nouveau.</translation>
+    </message>
+    <message>
+        <source>Converts each chapter of a file into a file of its own (&quot;NN - TITLE&quot;); a cue sheet of the same name beside an audio file gives its tracks.</source>
+        <translation>Convertit chaque chapitre d&apos;un fichier en un fichier à part (&quot;NN - TITLE&quot;) ; une feuille cue du même nom à côté d&apos;un fichier audio en donne les pistes.</translation>
+    </message>
+    <message>
+        <source>Splits the single FILE by the tracks of this cue sheet.</source>
+        <translation>Divise le FILE unique selon les pistes de cette feuille cue.</translation>
+    </message>
+    <message>
+        <source>Splits the single FILE by a list of times and titles, one a line (&quot;00:00 Intro&quot;, &quot;1:02:03 Part two&quot;).</source>
+        <translation>Divise le FILE unique selon une liste de temps et de titres, un par ligne (&quot;00:00 Intro&quot;, &quot;1:02:03 Deuxième partie&quot;).</translation>
+    </message>
+    <message>
+        <source>Writes MP3 tags as ID3v2.3 (for car radios and older players) instead of 2.4.</source>
+        <translation>Écrit les étiquettes MP3 en ID3v2.3 (pour les autoradios et les lecteurs plus anciens) au lieu de 2.4.</translation>
+    </message>
+    <message>
+        <source>Video or audio files to convert; a folder stands for the media files below it.</source>
+        <translation>Fichiers vidéo ou audio à convertir ; un dossier représente les fichiers multimédias qu&apos;il contient.</translation>
+    </message>
+    <message>
+        <source>--cue and --chapters do not go together</source>
+        <translation>--cue et --chapters ne vont pas ensemble</translation>
+    </message>
+    <message>
+        <source>%1 splits a single FILE</source>
+        <translation>%1 divise un seul FILE</translation>
+    </message>
+    <message>
+        <source>%1 does not go with a span or --output</source>
+        <translation>%1 ne va pas avec un passage ni --output</translation>
+    </message>
+    <message>
+        <source>--split-chapters does not go with a span or --output</source>
+        <translation>--split-chapters ne va pas avec un passage ni --output</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the chapter list cannot be read</source>
+        <translation>&quot;%1&quot; : la liste des chapitres ne peut pas être lue</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the chapters are refused: %2</source>
+        <translation>&quot;%1&quot; : les chapitres sont refusés : %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: the chapters&apos; output file names do not fit in the destination folder</source>
+        <translation>&quot;%1&quot; : les noms des fichiers de sortie des chapitres ne tiennent pas dans le dossier de destination</translation>
+    </message>
+    <message>
+        <source>, skipped: %1</source>
+        <translation>, ignorés : %1</translation>
+    </message>
+    <message>
+        <source>, not media: %1, could not be read: %2</source>
+        <translation>, pas des médias : %1, illisibles : %2</translation>
+    </message>
+    <message>
+        <source>  skipped        %1 (%2 exists)</source>
+        <translation>  ignoré        %1 (%2 existe)</translation>
+    </message>
+    <message>
+        <source>  not media      %1</source>
+        <translation>  pas un média  %1</translation>
+    </message>
+    <message>
+        <source>  unreadable     %1</source>
+        <translation>  illisible     %1</translation>
     </message>
 </context>
 <context>

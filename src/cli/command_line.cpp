@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace kesto::cli {
 
@@ -107,11 +108,46 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QCoreApplication::translate("kesto-convert",
                                     "Audio that is copied gets ReplayGain track gain and peak "
                                     "tags (MP3); not with --loudness."));
+    const QCommandLineOption keepTree(
+        QStringLiteral("keep-tree"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Puts the files found in a FOLDER into a folder of its name in the "
+                                    "destination, with the same folders below it."));
+    const QCommandLineOption skipExisting(
+        QStringLiteral("skip-existing"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Does not convert a file again whose output is there already "
+                                    "whole (of the source's length); a part file is converted anew."));
+    const QCommandLineOption splitChapters(
+        QStringLiteral("split-chapters"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Converts each chapter of a file into a file of its own "
+                                    "(\"NN - TITLE\"); a cue sheet of the same name beside an "
+                                    "audio file gives its tracks."));
+    const QCommandLineOption cue(
+        QStringLiteral("cue"),
+        QCoreApplication::translate("kesto-convert", "Splits the single FILE by the tracks of this cue sheet."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption chapters(
+        QStringLiteral("chapters"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Splits the single FILE by a list of times and titles, one a line "
+                                    "(\"00:00 Intro\", \"1:02:03 Part two\")."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption id3v23(
+        QStringLiteral("id3v2.3"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Writes MP3 tags as ID3v2.3 (for car radios and older players) "
+                                    "instead of 2.4."));
     parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
-                       loudness, truePeak, measure, replayGain, jobs});
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QCoreApplication::translate("kesto-convert", "Video or audio files to convert."),
-                                 QStringLiteral("FILE..."));
+                       loudness, truePeak, measure, replayGain, keepTree, skipExisting, splitChapters, cue, chapters,
+                       id3v23, jobs});
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QCoreApplication::translate("kesto-convert",
+                                    "Video or audio files to convert; a folder stands for the media files "
+                                    "below it."),
+        QStringLiteral("FILE..."));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -159,6 +195,16 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return usageError(QCoreApplication::translate("kesto-convert", "--dest needs a folder"));
     }
     line.reencode = parser.isSet(reencode);
+    line.keepTree = parser.isSet(keepTree);
+    line.skipExisting = parser.isSet(skipExisting);
+    line.splitChapters = parser.isSet(splitChapters);
+    line.id3v23 = parser.isSet(id3v23);
+    if (parser.isSet(cue))
+        line.cueFile = parser.value(cue);
+    if (parser.isSet(chapters))
+        line.chaptersFile = parser.value(chapters);
+    if (line.cueFile && line.chaptersFile)
+        return usageError(QCoreApplication::translate("kesto-convert", "--cue and --chapters do not go together"));
     if (parser.isSet(volume)) {
         bool ok = false;
         line.volumePercent = parser.value(volume).toInt(&ok);
@@ -227,8 +273,19 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     if (line.files.isEmpty())
         return usageError(QCoreApplication::translate("kesto-convert", "no FILE to convert"));
+    if (line.cueFile || line.chaptersFile) {
+        const QString option = line.cueFile ? QStringLiteral("--cue") : QStringLiteral("--chapters");
+        if (line.files.size() != 1 || QFileInfo(line.files.first()).isDir())
+            return usageError(QCoreApplication::translate("kesto-convert", "%1 splits a single FILE").arg(option));
+        if (!line.trim.isEmpty() || parser.isSet(output))
+            return usageError(
+                QCoreApplication::translate("kesto-convert", "%1 does not go with a span or --output").arg(option));
+    }
+    if (line.splitChapters && (!line.trim.isEmpty() || parser.isSet(output)))
+        return usageError(
+            QCoreApplication::translate("kesto-convert", "--split-chapters does not go with a span or --output"));
     if (parser.isSet(output)) {
-        if (line.files.size() != 1)
+        if (line.files.size() != 1 || QFileInfo(line.files.first()).isDir())
             return usageError(
                 QCoreApplication::translate("kesto-convert", "--output names the output of a single FILE"));
         line.outputName = parser.value(output);

@@ -7,10 +7,12 @@
 #include "cli/interruptible_channel.h"
 #include "cli/progress_display.h"
 #include "engine/batch_driver.h"
+#include "engine/chapter_reader.h"
 #include "engine/source_prober.h"
 #include "engine/tool_output.h"
 #include "joblist/job_list.h"
 #include "joblist/output_name_rules.h"
+#include "joblist/source_folders.h"
 #include "platform/pipe_tool_channel.h"
 #include "platform/signal_watcher.h"
 #include "profiles/output_paths.h"
@@ -128,15 +130,29 @@ void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName
     engine::SourceProber probe(host, prober, jobs, paths);
     const QString settingsFile = profiles::profileStoreFor(paths, profilePosition);
 
-    for (const QString& file : std::as_const(m_commandLine.files)) {
+    const joblist::SourceScan scan = joblist::scanSources(m_commandLine.files);
+    m_foundFolder = scan.foundFolder;
+    m_notMedia = scan.notMedia;
+    m_unreadable = scan.unreadable;
+    for (const joblist::FoundSource& found : scan.sources)
+        m_sources << found.path;
+    for (const joblist::FoundSource& found : scan.sources) {
         if (SignalWatcher::caughtSignal() != 0)
             break;
+        const QString& file = found.path;
+        engine::SourceOptions options;
+        options.skipExisting = m_commandLine.skipExisting;
+        if (m_commandLine.keepTree && !found.treeRoot.isEmpty()) {
+            const QString top = QFileInfo(found.treeRoot).fileName();
+            options.subfolder = top.isEmpty() || found.relativeFolder.isEmpty() ? top + found.relativeFolder
+                                                                                : top + u'/' + found.relativeFolder;
+        }
         Outcome outcome;
         outcome.source = QFileInfo(file).absoluteFilePath();
-        const engine::SourceProber::Result result = probe.probeSource(file, settingsFile);
+        const engine::SourceProber::Result result = probe.probeSource(file, settingsFile, options);
         if (SignalWatcher::caughtSignal() != 0) {
             // Whatever the cut-short probe made of the file does not count.
-            if (result == engine::SourceProber::Result::Added) {
+            if (result == engine::SourceProber::Result::Added || result == engine::SourceProber::Result::Skipped) {
                 jobs.select(jobs.count() - 1);
                 jobs.removeSelectedJobs();
             }
@@ -150,18 +166,33 @@ void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName
             m_outcomes.push_back(outcome);
             continue;
         }
-        if (result != engine::SourceProber::Result::Added) {
+        if (result == engine::SourceProber::Result::Refused) {
             outcome.state = Outcome::State::Refused;
             m_outcomes.push_back(outcome);
             continue;
         }
         const int row = jobs.count() - 1;
         outcome.source = jobs.record(row).sourcePath;
-        m_outcomes.push_back(outcome);
-        if (applyOptions(jobs, row, host.destinationText()))
+        if (result == engine::SourceProber::Result::Skipped) {
+            // Its output is there whole: the job stays in the list as finished, and the batch
+            // passes over it.
+            outcome.state = Outcome::State::Skipped;
+            outcome.output = jobs.record(row).outputPath();
+            m_outcomes.push_back(outcome);
             m_outcomeOfRow.push_back(m_outcomes.size() - 1);
-        else
+            continue;
+        }
+        m_outcomes.push_back(outcome);
+        if (!applyOptions(jobs, row, host.destinationText()) || !splitIntoChapters(jobs, row, prober)) {
             m_outcomes.back().state = Outcome::State::Refused;
+            continue;
+        }
+        m_outcomeOfRow.push_back(m_outcomes.size() - 1);
+        // Each chapter is a job of its own, and an outcome of its own in the summary.
+        for (int chapter = row + 1; chapter < jobs.count(); ++chapter) {
+            m_outcomes.push_back(outcome);
+            m_outcomeOfRow.push_back(m_outcomes.size() - 1);
+        }
     }
     // The probes' scratch file, as after one use of the open dialog.
     QFile::remove(paths.temporaryWavFile);
@@ -188,6 +219,8 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
     } else if (m_commandLine.volumeGiven) {
         record.loudness.reset();  // the volume asked for, not the profile's loudness
     }
+    if (m_commandLine.id3v23)
+        record.id3v23 = true;
     if (m_commandLine.reencode)
         record.streamCopy = false;
     record.replayGain = m_commandLine.replayGain;
@@ -205,6 +238,58 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
         jobs.setDestination(row, name);
         record.setOutputPath(profiles::composeOutputPath(destination, name));
     }
+    return true;
+}
+
+bool ConvertSession::splitIntoChapters(joblist::JobList& jobs, int row, engine::ToolChannel& tool)
+{
+    const bool fromFile = m_commandLine.cueFile || m_commandLine.chaptersFile;
+    if (!fromFile && !m_commandLine.splitChapters)
+        return true;
+    const joblist::JobRecord& record = jobs.record(row);
+    const qint64 length = joblist::microsecondsOf(record.exactDurationText.isEmpty() ? record.durationText
+                                                                                    : record.exactDurationText);
+    joblist::ChapterList list;
+    QString listFile;
+    if (fromFile) {
+        listFile = m_commandLine.cueFile ? *m_commandLine.cueFile : *m_commandLine.chaptersFile;
+    } else {
+        list = engine::readSourceChapters(tool, record.sourcePath, length);
+        if (list.chapters.empty() && list.error.isEmpty())
+            listFile = engine::cueSheetBeside(record.sourcePath);
+    }
+    if (!listFile.isEmpty()) {
+        QFile file(listFile);
+        if (!QFileInfo(listFile).isFile() || !file.open(QIODevice::ReadOnly)) {
+            printError(
+                QCoreApplication::translate("kesto-convert", "\"%1\": the chapter list cannot be read").arg(listFile));
+            jobs.select(row);
+            jobs.removeSelectedJobs();
+            return false;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        const bool cue = m_commandLine.cueFile || !m_commandLine.chaptersFile;
+        list = cue ? joblist::chaptersFromCueSheet(text, length) : joblist::chaptersFromList(text, length);
+    }
+    if (!list.error.isEmpty()) {
+        printError(QCoreApplication::translate("kesto-convert", "\"%1\": the chapters are refused: %2")
+                       .arg(listFile.isEmpty() ? record.sourcePath : listFile, list.error));
+        jobs.select(row);
+        jobs.removeSelectedJobs();
+        return false;
+    }
+    if (list.chapters.empty())
+        return true;  // nothing to split by: the file is converted whole
+    std::vector<joblist::Job> pieces = joblist::chapterJobs(jobs.job(row), list);
+    if (pieces.empty()) {
+        printError(QCoreApplication::translate(
+                       "kesto-convert", "\"%1\": the chapters' output file names do not fit in the destination folder")
+                       .arg(record.sourcePath));
+        jobs.select(row);
+        jobs.removeSelectedJobs();
+        return false;
+    }
+    jobs.replaceJob(row, std::move(pieces));
     return true;
 }
 
@@ -343,10 +428,11 @@ int ConvertSession::convert(joblist::JobList& jobs)
 
 void ConvertSession::printSummary(int interruptSignal) const
 {
-    int converted = 0, refused = 0, failed = 0, left = 0;
+    int converted = 0, skipped = 0, refused = 0, failed = 0, left = 0;
     for (const Outcome& outcome : m_outcomes) {
         switch (outcome.state) {
         case Outcome::State::Converted: ++converted; break;
+        case Outcome::State::Skipped: ++skipped; break;
         case Outcome::State::Refused: ++refused; break;
         case Outcome::State::Failed: ++failed; break;
         case Outcome::State::Pending:
@@ -357,8 +443,14 @@ void ConvertSession::printSummary(int interruptSignal) const
                           .arg(converted)
                           .arg(refused)
                           .arg(failed);
+    if (m_commandLine.skipExisting)
+        heading += QCoreApplication::translate("kesto-convert", ", skipped: %1").arg(skipped);
+    if (m_foundFolder)
+        heading += QCoreApplication::translate("kesto-convert", ", not media: %1, could not be read: %2")
+                       .arg(m_notMedia.size())
+                       .arg(m_unreadable.size());
     if (interruptSignal != 0) {
-        const int unprobed = int(m_commandLine.files.size() - m_outcomes.size());
+        const int unprobed = int(m_sources.size() - m_outcomes.size());
         heading = QCoreApplication::translate("kesto-convert", "Interrupted. ") + heading
             + QCoreApplication::translate("kesto-convert", ", not converted: %1").arg(left + unprobed);
     }
@@ -368,6 +460,10 @@ void ConvertSession::printSummary(int interruptSignal) const
         switch (outcome.state) {
         case Outcome::State::Converted:
             line = QCoreApplication::translate("kesto-convert", "  converted      %1 -> %2")
+                       .arg(outcome.source, outcome.output);
+            break;
+        case Outcome::State::Skipped:
+            line = QCoreApplication::translate("kesto-convert", "  skipped        %1 (%2 exists)")
                        .arg(outcome.source, outcome.output);
             break;
         case Outcome::State::Refused:
@@ -389,10 +485,14 @@ void ConvertSession::printSummary(int interruptSignal) const
         }
         printLine(stdout, line);
     }
-    for (qsizetype i = qsizetype(m_outcomes.size()); interruptSignal != 0 && i < m_commandLine.files.size(); ++i)
+    for (qsizetype i = qsizetype(m_outcomes.size()); interruptSignal != 0 && i < m_sources.size(); ++i)
         printLine(stdout,
                   QCoreApplication::translate("kesto-convert", "  not converted  %1")
-                      .arg(QFileInfo(m_commandLine.files.at(i)).absoluteFilePath()));
+                      .arg(QFileInfo(m_sources.at(i)).absoluteFilePath()));
+    for (const QString& path : m_notMedia)
+        printLine(stdout, QCoreApplication::translate("kesto-convert", "  not media      %1").arg(path));
+    for (const QString& path : m_unreadable)
+        printLine(stdout, QCoreApplication::translate("kesto-convert", "  unreadable     %1").arg(path));
 }
 
 int ConvertSession::exitStatus() const
@@ -400,7 +500,7 @@ int ConvertSession::exitStatus() const
     if (m_outcomes.empty())
         return kNotAllConverted;
     for (const Outcome& outcome : m_outcomes) {
-        if (outcome.state != Outcome::State::Converted)
+        if (outcome.state != Outcome::State::Converted && outcome.state != Outcome::State::Skipped)
             return kNotAllConverted;
     }
     return kAllConverted;

@@ -102,9 +102,16 @@ ToolCommand commandFor(const joblist::JobRecord& record, bool reserved, int thre
     if (reserved)
         command.add(QStringLiteral("-reserved"));
     command.add(QStringLiteral("-i")).addPath(record.sourcePath);
-    command.add(QStringLiteral("-ss")).add(record.trimStart);
-    if (const std::optional<QString> length = spanLengthText(record))
-        command.add(QStringLiteral("-t")).add(*length);
+    if (!record.exactStart.isEmpty()) {
+        // A chapter: its span to the microsecond.
+        command.add(QStringLiteral("-ss")).add(record.exactStart);
+        if (!record.exactLength.isEmpty())
+            command.add(QStringLiteral("-t")).add(record.exactLength);
+    } else {
+        command.add(QStringLiteral("-ss")).add(record.trimStart);
+        if (const std::optional<QString> length = spanLengthText(record))
+            command.add(QStringLiteral("-t")).add(*length);
+    }
     command.add(QStringLiteral("-acodec")).add(codecFor(record.encoder()));
     command.add(QStringLiteral("-ac")).add(channelCountFor(record.channelsText()));
     const std::optional<QString> rate = numberBefore(record.sampleRateText(), QLatin1StringView("Hz"));
@@ -125,6 +132,10 @@ ToolCommand commandFor(const joblist::JobRecord& record, bool reserved, int thre
         command.add(QStringLiteral("-replaygain"));
     if (threads > 0)
         command.add(QStringLiteral("-threads")).add(QString::number(threads));
+    for (const QString& tag : record.outputTags)
+        command.add(QStringLiteral("-tag")).addPath(tag);
+    if (record.id3v23)
+        command.add(QStringLiteral("-id3v2")).add(QStringLiteral("3"));
     command.addPath(record.outputPath());
     return command;
 }

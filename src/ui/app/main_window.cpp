@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -313,6 +314,11 @@ void MainWindow::buildBottomRows()
     c.browseBtn =
         makeButton(panel, "browseBtn", QCoreApplication::translate("MainWindow", "Browse"), layout::kBrowseButton);
     c.OpenBtn = makeButton(panel, "OpenBtn", QCoreApplication::translate("MainWindow", "Open"), layout::kOpenButton);
+    c.keepTreeBox = named(new QCheckBox(QCoreApplication::translate("MainWindow", "Keep folder structure"), panel),
+                          "keepTreeBox", layout::kKeepTreeBox);
+    c.skipExistingBox =
+        named(new QCheckBox(QCoreApplication::translate("MainWindow", "Skip files already converted"), panel),
+              "skipExistingBox", layout::kSkipExistingBox);
 
     c.Label14 = makeLabel(panel, "Label14", QCoreApplication::translate("MainWindow", "After  Done :"),
                           layout::kAfterDoneLabel);

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -89,6 +90,8 @@ struct MainWindowControls {
     QLineEdit* pathdir = nullptr;
     QPushButton* browseBtn = nullptr;
     QPushButton* OpenBtn = nullptr;
+    QCheckBox* keepTreeBox = nullptr;      // "Keep folder structure"
+    QCheckBox* skipExistingBox = nullptr;  // "Skip files already converted"
     QLabel* Label14 = nullptr;
     QComboBox* afterDoneBox = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

@@ -121,11 +121,12 @@ void ConversionController::logStartFailure(int row, const QString& why)
     m_window.controls().logBtn->show();
 }
 
-bool ConversionController::beginProbe(const QString& fileName, const QString& settingsFile)
+bool ConversionController::beginProbe(const QString& fileName, const QString& settingsFile,
+                                      const engine::SourceOptions& options)
 {
     if (!m_prober)
         createToolPipes();
-    return m_prober->beginProbe(fileName, settingsFile);
+    return m_prober->beginProbe(fileName, settingsFile, options);
 }
 
 bool ConversionController::continueProbe(int msecs)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/desktop_announcer.h"
+#include "engine/source_prober.h"
 #include "platform/pipe_tool_channel.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ public:
     // Probes one source in steps (engine::SourceProber): it becomes a job or is refused with a
     // message. beginProbe is false when the tool could not start; continueProbe waits at most msecs
     // and is true once the probe is over.
-    bool beginProbe(const QString& fileName, const QString& settingsFile);
+    bool beginProbe(const QString& fileName, const QString& settingsFile, const engine::SourceOptions& options = {});
     bool continueProbe(int msecs);
 
     static constexpr const char* kStopQuestion = QT_TRANSLATE_NOOP("ConversionController", "Stop converting?");
