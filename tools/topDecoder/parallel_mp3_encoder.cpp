@@ -55,14 +55,14 @@ Status encodeFailure(int code)
 
 }  // namespace
 
-ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, std::optional<int64_t> expectedSamples,
+ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, int encoders, std::optional<int64_t> expectedSamples,
                                        AVIOInterruptCB interrupt, std::function<void()> progress)
     : m_writer(writer),
       m_model(writer.encoder()),
-      m_threads(std::max(threads, 1)),
+      m_threads(std::clamp(encoders, 1, std::max(threads, 1))),
       m_interrupt(interrupt),
       m_progress(std::move(progress)),
-      m_plan(framesOf(expectedSamples, m_model->frame_size), m_threads),
+      m_plan(framesOf(expectedSamples, m_model->frame_size), std::max(threads, 1)),
       m_packet(av_packet_alloc())
 { }
 

@@ -26,13 +26,14 @@ namespace kesto::decoder {
 // on, less its fixed delay; since every piece starts on a frame boundary, its frames fall exactly
 // where the single encoder's frames would, and the joined stream has the single encoder's frame
 // count, delay and padding. The kept frames are joined in order by laying out their main data again
-// (Mp3Repacker). At most `threads + 1` pieces are being encoded or wait for an encoder, and a few
+// (Mp3Repacker). At most `encoders + 1` pieces are being encoded or wait for an encoder, and a few
 // finished ones for their turn to be joined, so memory stays flat.
 class ParallelMp3Encoder {
 public:
-    // `expectedSamples`, the audio's length when known, sizes the pieces (mp3_pieces.h); `interrupt` ends
-    // the waits for the encoders; `progress` is called after frames were written.
-    ParallelMp3Encoder(AudioWriter& writer, int threads, std::optional<int64_t> expectedSamples,
+    // The audio is cut as for `threads` encoders (mp3_pieces.h; `expectedSamples`, the audio's length
+    // when known, sizes the pieces) and encoded by `encoders` of them, each taking the next piece when
+    // done; `interrupt` ends the waits for the encoders; `progress` is called after frames were written.
+    ParallelMp3Encoder(AudioWriter& writer, int threads, int encoders, std::optional<int64_t> expectedSamples,
                        AVIOInterruptCB interrupt, std::function<void()> progress);
     ~ParallelMp3Encoder();
     ParallelMp3Encoder(const ParallelMp3Encoder&) = delete;
@@ -129,7 +130,7 @@ private:
 
     AudioWriter& m_writer;
     const AVCodecContext* m_model;
-    int m_threads;
+    int m_threads;  // encoders at work
     AVIOInterruptCB m_interrupt;
     std::function<void()> m_progress;
     mp3_pieces::Plan m_plan;  // used by the joining side
