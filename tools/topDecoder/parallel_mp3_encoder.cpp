@@ -71,8 +71,11 @@ ParallelMp3Encoder::~ParallelMp3Encoder()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        for (const auto& piece : m_pieces) {
+            piece->inputChanged.notify_all();
+        }
     }
-    m_changed.notify_all();
+    m_pieceAdded.notify_all();
     for (std::thread& worker : m_workers) {
         worker.join();
     }
@@ -148,8 +151,9 @@ void ParallelMp3Encoder::addPiece()
         std::lock_guard lock(m_mutex);
         m_pieces.push_back(std::move(piece));
     }
-    m_changed.notify_all();
+    m_pieceAdded.notify_one();
 }
+
 
 Status ParallelMp3Encoder::push(FramePtr frame)
 {
@@ -275,10 +279,10 @@ Status ParallelMp3Encoder::handOver()
                 }
             }
             piece.inputClosed = to == piece.inputLimit;
+            piece.inputChanged.notify_one();
         }
     }
     m_pending.clear();
-    m_changed.notify_all();
     return joinReady(false);
 }
 
@@ -307,9 +311,10 @@ Status ParallelMp3Encoder::finish()
                 piece->dropped = true;
             }
             piece->inputClosed = true;
+            piece->inputChanged.notify_one();
         }
     }
-    m_changed.notify_all();
+    m_pieceAdded.notify_all();
     m_last = last;
     if (!last) {
         return fail("encode the audio", "no piece reaches the end of the audio");
@@ -348,7 +353,7 @@ void ParallelMp3Encoder::work()
             const auto unclaimed = [this] {
                 return std::find_if(m_pieces.begin(), m_pieces.end(), [](const auto& p) { return !p->claimed; });
             };
-            m_changed.wait(lock, [&] { return m_stopping || unclaimed() != m_pieces.end(); });
+            m_pieceAdded.wait(lock, [&] { return m_stopping || unclaimed() != m_pieces.end(); });
             if (m_stopping) {
                 return;
             }
@@ -387,8 +392,8 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
     while (!closed) {
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock,
-                           [&] { return m_stopping || piece.dropped || !piece.input.empty() || piece.inputClosed; });
+            piece.inputChanged.wait(
+                lock, [&] { return m_stopping || piece.dropped || !piece.input.empty() || piece.inputClosed; });
             if (m_stopping || piece.dropped) {
                 return std::nullopt;
             }

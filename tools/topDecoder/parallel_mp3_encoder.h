@@ -73,6 +73,7 @@ private:
         int64_t inputLimit = 0;  // input frames [firstInput, inputLimit) feed the piece
         // Guarded by m_mutex.
         std::deque<FramePtr> input;  // handed over, not yet taken by the piece's encoder
+        std::condition_variable inputChanged;  // input handed over or closed, the piece dropped
         bool inputClosed = false;
         bool claimed = false;
         int64_t taken = 0;  // input frames the encoder has taken
@@ -137,7 +138,10 @@ private:
     std::vector<std::thread> m_workers;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Each waiting thread has a condition of its own, so that handing a piece its input wakes that
+    // piece's encoder only, not every encoder and the decoding with it.
+    std::condition_variable m_changed;  // for the decoding thread: a piece taken, near its end, done
+    std::condition_variable m_pieceAdded;  // for the encoders that have no piece
     std::deque<std::unique_ptr<Piece>> m_pieces;  // not yet joined, in order
     int64_t m_nextStart = 0;  // where the next piece's run-in starts
     bool m_stopping = false;
