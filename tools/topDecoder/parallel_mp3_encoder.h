@@ -81,8 +81,14 @@ private:
         bool dropped = false;
         Status failure;
         std::optional<JoinCheck> joinCheck;
-        // Written by the worker before `done`, then read by the joining thread only.
-        std::vector<FramePtr> encoded;  // the input taken so far, kept for an encoding without the reservoir
+        // Written by the worker before `done`, then read by the joining thread only. Until a join with
+        // the piece before is sure to fit, the piece keeps what it needs should none: the start of its
+        // input, for a bridge, and its encoder's frames as they came, whose audio stands in for the
+        // rest of the input should the piece have to be encoded again without the reservoir.
+        std::vector<FramePtr> encoded;  // the input's first kBridgeInputFrames at most
+        std::vector<int> inputSamples;  // of every input frame taken
+        std::vector<uint8_t> packets;  // the encoder's frames from firstInput on, back to back
+        std::vector<int> packetSizes;
         bool inputGivenUp = false;  // not kept, as a join is sure to fit
         std::vector<Mp3Frame> frames;  // from keptFrom on
         std::vector<Timing> timings;
@@ -92,6 +98,8 @@ private:
     void work();
     Status encodePiece(Piece& piece);
     Status encodeWithoutReservoir(Piece& piece);
+    // The piece's input again, as far as its encoder's frames give it back: decoded, in input frames.
+    Status inputAgain(const Piece& piece, std::vector<FramePtr>& input) const;
     // Frames that lead from the spares of the piece before into a piece whose own frames find less
     // of the bit reservoir than they need there: the piece's audio encoded again without the
     // reservoir, at a bit rate of at most the stream's, and given the stream's frame sizes.
@@ -102,12 +110,13 @@ private:
     };
     Status findBridge(const Piece& piece, const std::vector<const Mp3Frame*>& spares, int64_t end,
                       std::optional<Bridge>& bridge);
+    // `keep`: the packets are also kept whole in the piece's `packets`.
     Status encodeFrame(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, Piece& piece,
-                       Mp3FrameReader& reader, int64_t& outputIndex);
+                       Mp3FrameReader& reader, int64_t& outputIndex, bool keep = false);
     // An encoder with the writer's settings (at `bitRate` when given), and a packet to take its frames in.
     Status openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet, int64_t bitRate = 0) const;
     Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
-                       int64_t& outputIndex);
+                       int64_t& outputIndex, bool keep);
     void addPiece();
     Status waitForRoom();
     Status waitForEncoder();
