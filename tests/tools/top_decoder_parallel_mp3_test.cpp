@@ -518,25 +518,36 @@ TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
 }
 
 // The audio waits for the encoders in pieces of bounded length, however long the file: ten minutes
-// take about the memory that two take, where holding the decoded audio would take 200 MB more.
+// take about the memory that two take, where holding the decoded audio would take 200 MB more. With
+// many encoders (as many as there are processors, up to 16) the pieces are shorter and none keeps
+// its input whole: ten minutes take about what five take (where all the encoders are at work),
+// where pieces kept whole took 40 MB more at 16.
 TEST_F(TopDecoderParallelMp3, MemoryStaysFlatWhateverTheLength)
 {
     const std::string source = longSource();
-    const auto peakKilobytes = [&](const std::string& length) {
+    const auto peakKilobytes = [&](const std::string& threads, const std::string& length) {
         RunSettings settings;
         // Freed blocks would wait in the address sanitizer's quarantine and count as used.
         settings.environment = {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0"};
         const ToolRun run = runDecoder({"-y", "-i", source, "-t", length, "-acodec", "libmp3lame", "-ab", "128k",
-                                        "-threads", "2", file("memory.mp3")},
+                                        "-threads", threads, file("memory.mp3")},
                                        settings);
         EXPECT_TRUE(run.exitedWith(0)) << run.output;
         return run.peakKilobytes;
     };
-    const long twoMinutes = peakKilobytes("120");
-    const long tenMinutes = peakKilobytes("600");
-    ASSERT_GT(twoMinutes, 0);
-    EXPECT_LT(tenMinutes - twoMinutes, 64 * 1024)
-        << "two minutes: " << twoMinutes << " kB, ten: " << tenMinutes << " kB";
+    struct Case {
+        std::string threads;
+        std::string shorter;
+        long growth;  // kB from the shorter span to ten minutes, at most
+    };
+    for (const Case& row : {Case {"2", "120", 64 * 1024}, Case {"16", "300", 32 * 1024}}) {
+        SCOPED_TRACE(row.threads + " encoders");
+        const long shorter = peakKilobytes(row.threads, row.shorter);
+        const long tenMinutes = peakKilobytes(row.threads, "600");
+        ASSERT_GT(shorter, 0);
+        EXPECT_LT(tenMinutes - shorter, row.growth)
+            << row.shorter << " s: " << shorter << " kB, ten minutes: " << tenMinutes << " kB";
+    }
 }
 
 // The processors a cgroup's cpu.max grants: its quota over its period, rounded up; no limit for "max"
