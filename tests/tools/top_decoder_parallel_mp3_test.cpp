@@ -540,14 +540,19 @@ TEST_F(TopDecoderParallelMp3, MemoryStaysFlatWhateverTheLength)
         std::string shorter;
         long growth;  // kB from the shorter span to ten minutes, at most
     };
+    std::vector<long> tenMinutes;
     for (const Case& row : {Case {"2", "120", 64 * 1024}, Case {"16", "300", 32 * 1024}}) {
         SCOPED_TRACE(row.threads + " encoders");
         const long shorter = peakKilobytes(row.threads, row.shorter);
-        const long tenMinutes = peakKilobytes(row.threads, "600");
+        tenMinutes.push_back(peakKilobytes(row.threads, "600"));
         ASSERT_GT(shorter, 0);
-        EXPECT_LT(tenMinutes - shorter, row.growth)
-            << row.shorter << " s: " << shorter << " kB, ten minutes: " << tenMinutes << " kB";
+        EXPECT_LT(tenMinutes.back() - shorter, row.growth)
+            << row.shorter << " s: " << shorter << " kB, ten minutes: " << tenMinutes.back() << " kB";
     }
+    // Each encoder holds little of the audio: 16 take a few tens of megabytes more than two, where
+    // pieces kept whole took over 120 MB more.
+    EXPECT_LT(tenMinutes[1] - tenMinutes[0], 64 * 1024)
+        << "two encoders: " << tenMinutes[0] << " kB, sixteen: " << tenMinutes[1] << " kB";
 }
 
 // The processors a cgroup's cpu.max grants: its quota over its period, rounded up; no limit for "max"
