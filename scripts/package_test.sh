@@ -41,12 +41,7 @@ trap cleanup EXIT
 
 # A root with nothing but apt, from the mirrors of this machine's own apt sources.
 rm -rf "$root"
-mirrors=()
-while read -r uri suite; do
-  mirrors+=("deb $uri $suite main")
-done < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 2>/dev/null |
-  sed 's#/ # #' | sort -u | grep -E ' bookworm(-updates|-security)?$' || true)
-((${#mirrors[@]})) || mirrors=("deb http://deb.debian.org/debian bookworm main")
+source scripts/debian_mirrors.sh
 echo "== a fresh Debian 12 root from: ${mirrors[*]}"
 mmdebstrap --quiet --variant=apt --mode=root bookworm "$root" "${mirrors[@]}"
 

@@ -32,12 +32,7 @@ trap cleanup EXIT
 
 # The same mirrors as this machine's apt.
 rm -rf "$root" "$out"
-mirrors=()
-while read -r uri suite; do
-  mirrors+=("deb $uri $suite main")
-done < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 2>/dev/null |
-  sed 's#/ # #' | sort -u | grep -E ' bookworm(-updates|-security)?$' || true)
-((${#mirrors[@]})) || mirrors=("deb http://deb.debian.org/debian bookworm main")
+source scripts/debian_mirrors.sh
 echo "== a fresh Debian 12 build root from: ${mirrors[*]}"
 mmdebstrap --quiet --variant=buildd --mode=root --include=lintian bookworm "$root" "${mirrors[@]}"
 
