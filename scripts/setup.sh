@@ -10,7 +10,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libavfilter-dev
-  libmpv-dev libxcb1-dev libjemalloc-dev
+  libmpv-dev libxcb1-dev libjemalloc-dev libebur128-dev
   xdg-utils fonts-dejavu-core
 )
 if [[ "${1:-}" == "--test" ]]; then

@@ -10,6 +10,7 @@ namespace kesto::cli {
 namespace {
 
 constexpr int kMaximumVolume = 400;
+constexpr int kMostAtOnce = 256;
 
 CommandLine usageError(const QString& text)
 {
@@ -25,7 +26,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Extracts the audio of video and audio files into audio files, one file after the other, with the\n"
+        "Extracts the audio of video and audio files into audio files, several at once, with the\n"
         "profiles, quality levels and destination rules of the desktop program."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
@@ -63,7 +64,25 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption reencode(QStringLiteral("reencode"),
                                       QStringLiteral("Re-encodes audio that already is what the profile asks for, "
                                                      "instead of copying it."));
-    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode});
+    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
+                                  QStringLiteral("Converts N files at once, sharing the processors. Default: one per "
+                                                 "processor; 1: one after the other."),
+                                  QStringLiteral("N"));
+    const QCommandLineOption loudness(QStringLiteral("loudness"),
+                                      QStringLiteral("Normalises each file to this integrated loudness, -70 to -5 "
+                                                     "LUFS (e.g. -16), with one gain; not with --volume."),
+                                      QStringLiteral("LUFS"));
+    const QCommandLineOption truePeak(QStringLiteral("true-peak"),
+                                      QStringLiteral("The true-peak ceiling of --loudness, -20 to 0 dBTP. Default: -1."),
+                                      QStringLiteral("DBTP"));
+    const QCommandLineOption measure(QStringLiteral("measure"),
+                                     QStringLiteral("Prints each FILE's integrated loudness, loudness range and true "
+                                                    "peak, one line a file, and converts nothing."));
+    const QCommandLineOption replayGain(QStringLiteral("replaygain"),
+                                        QStringLiteral("Audio that is copied gets ReplayGain track gain and peak "
+                                                       "tags (MP3); not with --loudness."));
+    parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
+                       loudness, truePeak, measure, replayGain, jobs});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Video or audio files to convert."),
                                  QStringLiteral("FILE..."));
 
@@ -88,7 +107,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     // An option given twice would leave it unclear which one counts.
-    for (const QCommandLineOption* option : {&profile, &quality, &dest, &start, &length, &end, &volume, &output}) {
+    for (const QCommandLineOption* option :
+         {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &loudness, &truePeak, &jobs}) {
         if (parser.values(*option).size() > 1)
             return usageError(QStringLiteral("--%1 is given more than once").arg(option->names().constLast()));
     }
@@ -115,7 +135,36 @@ CommandLine parseCommandLine(const QStringList& arguments)
         if (!ok || line.volumePercent < 0 || line.volumePercent > kMaximumVolume)
             return usageError(
                 QStringLiteral("--volume takes a whole number from 0 to 400, not \"%1\"").arg(parser.value(volume)));
+        line.volumeGiven = true;
     }
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        line.simultaneous = parser.value(jobs).toInt(&ok);
+        if (!ok || line.simultaneous < 1 || line.simultaneous > kMostAtOnce)
+            return usageError(
+                QStringLiteral("--jobs takes a whole number from 1 to 256, not \"%1\"").arg(parser.value(jobs)));
+    }
+    if (parser.isSet(loudness)) {
+        bool ok = false;
+        line.loudness = parser.value(loudness).toDouble(&ok);
+        if (!ok || *line.loudness < -70.0 || *line.loudness > -5.0)
+            return usageError(QStringLiteral("--loudness takes a level from -70 to -5 LUFS, not \"%1\"")
+                                  .arg(parser.value(loudness)));
+        if (line.volumeGiven)
+            return usageError(QStringLiteral("--volume and --loudness exclude each other"));
+    }
+    if (parser.isSet(truePeak)) {
+        bool ok = false;
+        line.truePeak = parser.value(truePeak).toDouble(&ok);
+        if (!ok || line.truePeak < -20.0 || line.truePeak > 0.0)
+            return usageError(QStringLiteral("--true-peak takes a ceiling from -20 to 0 dBTP, not \"%1\"")
+                                  .arg(parser.value(truePeak)));
+        if (!line.loudness)
+            return usageError(QStringLiteral("--true-peak needs --loudness"));
+    }
+    line.replayGain = parser.isSet(replayGain);
+    if (line.replayGain && line.loudness)
+        return usageError(QStringLiteral("--replaygain and --loudness exclude each other"));
     QString error;
     if (parser.isSet(start) && error.isEmpty())
         error = line.trim.setStart(parser.value(start));
@@ -134,6 +183,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     line.files = parser.positionalArguments();
+    if (parser.isSet(measure)) {
+        if (line.files.isEmpty())
+            return usageError(QStringLiteral("no FILE to measure"));
+        line.action = CommandLine::Action::Measure;
+        return line;
+    }
     if (line.files.isEmpty())
         return usageError(QStringLiteral("no FILE to convert"));
     if (parser.isSet(output)) {

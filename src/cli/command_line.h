@@ -12,7 +12,7 @@ namespace kesto::cli {
 
 // What the command line asks for, checked as far as it can be without the workspace.
 struct CommandLine {
-    enum class Action { Convert, Help, Version, ListProfiles, UsageError };
+    enum class Action { Convert, Help, Version, ListProfiles, Measure, UsageError };
 
     Action action = Action::Convert;
     QString error;     // for UsageError
@@ -24,8 +24,13 @@ struct CommandLine {
     std::optional<QString> destination;
     TrimRequest trim;
     int volumePercent = 100;
+    bool volumeGiven = false;
+    std::optional<double> loudness;  // LUFS: normalised instead of the volume
+    double truePeak = -1.0;          // dBTP
+    bool replayGain = false;         // copied audio gets ReplayGain tags
     bool reencode = false;  // never copy the audio as it is
     std::optional<QString> outputName;
+    int simultaneous = 0;  // files converted at once; 0: one per processor
 };
 
 // arguments as the process got them, the program's name first.

@@ -8,6 +8,7 @@
 #include "cli/progress_display.h"
 #include "engine/batch_driver.h"
 #include "engine/source_prober.h"
+#include "engine/tool_output.h"
 #include "joblist/job_list.h"
 #include "joblist/output_name_rules.h"
 #include "platform/pipe_tool_channel.h"
@@ -20,7 +21,10 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include <unistd.h>
 
@@ -175,8 +179,15 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
         record.trimLength = span.span->length;
     }
     record.volumePercent = m_commandLine.volumePercent;
+    if (m_commandLine.loudness) {
+        record.loudness = m_commandLine.loudness;
+        record.truePeak = m_commandLine.truePeak;
+    } else if (m_commandLine.volumeGiven) {
+        record.loudness.reset();  // the volume asked for, not the profile's loudness
+    }
     if (m_commandLine.reencode)
         record.streamCopy = false;
+    record.replayGain = m_commandLine.replayGain;
     if (m_commandLine.outputName) {
         const QString name = joblist::completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
                                                          record.outputExtension(), destination);
@@ -197,56 +208,113 @@ int ConvertSession::convert(joblist::JobList& jobs)
 {
     platform::ToolPipes pipes = platform::createToolPipes(m_programFolder);
     InterruptibleChannel converter(*pipes.converter);
+    // Each further converter has a channel of its own; the channels outlive the driver.
+    const int atOnce = std::min(m_commandLine.simultaneous > 0 ? m_commandLine.simultaneous : engine::usableProcessors(),
+                                int(jobs.count()));
+    std::vector<std::unique_ptr<platform::PipeToolChannel>> moreChannels;
+    std::vector<std::unique_ptr<InterruptibleChannel>> moreConverters;
+    for (int index = 1; index < atOnce; ++index) {
+        moreChannels.push_back(std::make_unique<platform::PipeToolChannel>(m_programFolder,
+                                                                          platform::PipeToolChannel::Input::Null));
+        moreConverters.push_back(std::make_unique<InterruptibleChannel>(*moreChannels.back()));
+    }
     ConsoleBatchView view;
     engine::BatchDriver driver(jobs, converter, view, m_programFolder);
+    for (const std::unique_ptr<InterruptibleChannel>& more : moreConverters)
+        driver.addConverter(*more);
+    const bool several = driver.simultaneous() > 1;
+    // What each job's converter printed: its speed and the reason it gives when it fails.
+    std::map<int, ConsoleBatchView> jobViews;
     ProgressDisplay display(stdout, ::isatty(STDOUT_FILENO) == 1);
     QEventLoop loop;
     QTimer redraw;
     redraw.setInterval(kRedrawMs);
+    int over = 0;
 
     const auto outcomeOf = [this](int row) -> Outcome& { return m_outcomes.at(m_outcomeOfRow.at(std::size_t(row))); };
+    const auto batchPercent = [&driver] {
+        const double total = driver.batchSeconds();
+        return total > 0 ? engine::progressPercent(int(driver.batchSecondsDone()), int(total)) : -1;
+    };
+    const auto showBatch = [&] {
+        const QString caption = QStringLiteral("%1 running, %2 of %3 done")
+                                    .arg(driver.runningJobs().size())
+                                    .arg(over)
+                                    .arg(over + driver.jobsLeft());
+        display.showBatch(caption, batchPercent(), driver.timeLeftText());
+    };
 
+    connect(&driver, &engine::BatchDriver::jobOutput, this,
+            [&](int row, const QString& text) { jobViews[row].appendToLog(text); });
     connect(&redraw, &QTimer::timeout, this, [&] {
+        if (several) {
+            showBatch();
+            return;
+        }
         const int row = driver.currentJob();
         if (row >= 0 && row < jobs.count())
-            display.showProgress(percentOf(jobs.job(row).status), view.speed());
+            display.showProgress(percentOf(jobs.job(row).status), jobViews[row].speed(), driver.timeLeftText());
     });
     connect(&driver, &engine::BatchDriver::jobStarted, this, [&](int row) {
-        display.beginJob(jobs.job(row).caption);
-        if (display.isTerminal())
+        jobViews.erase(row);
+        if (!several)
+            display.beginJob(jobs.job(row).caption);
+        if (display.isTerminal() && !redraw.isActive()) {
             redraw.start();
+            if (several)
+                showBatch();
+        }
     });
     connect(&driver, &engine::BatchDriver::jobNotStarted, this, [&](int row, const QString& errorText) {
         Outcome& outcome = outcomeOf(row);
         outcome.state = Outcome::State::Failed;
         outcome.output = jobs.record(row).outputPath();
         outcome.reason = QStringLiteral("the converter could not be started: ") + errorText;
+        ++over;
+        const QString result = QStringLiteral("failed (%1)").arg(outcome.reason);
+        if (several) {
+            display.printResult(jobs.job(row).caption, result);
+            return;
+        }
         display.beginJob(jobs.job(row).caption);
-        display.endJob(-1, {}, QStringLiteral("failed (%1)").arg(outcome.reason));
+        display.endJob(-1, {}, result);
     });
     connect(&driver, &engine::BatchDriver::jobEnded, this, [&](int row, bool converted) {
-        redraw.stop();
         Outcome& outcome = outcomeOf(row);
+        const ConsoleBatchView& jobView = jobViews[row];
         outcome.output = jobs.record(row).outputPath();
         outcome.state = converted ? Outcome::State::Converted : Outcome::State::Failed;
         if (!converted)
-            outcome.reason = view.errorLine().isEmpty() ? QStringLiteral("the converter gave up") : view.errorLine();
+            outcome.reason = jobView.errorLine().isEmpty() ? QStringLiteral("the converter gave up") : jobView.errorLine();
+        ++over;
         const QString result = converted ? QStringLiteral("converted -> ") + outcome.output
                                          : QStringLiteral("failed (%1)").arg(outcome.reason);
-        display.endJob(percentOf(jobs.job(row).status), view.speed(), result);
+        if (several) {
+            display.printResult(jobs.job(row).caption, result);
+            if (driver.isConverting() && display.isTerminal())
+                showBatch();
+            else
+                redraw.stop();
+            return;
+        }
+        redraw.stop();
+        display.endJob(percentOf(jobs.job(row).status), jobView.speed(), result);
     });
-    connect(&driver, &engine::BatchDriver::finished, &loop, [&] { loop.exit(0); });
+    connect(&driver, &engine::BatchDriver::finished, &loop, [&] {
+        redraw.stop();
+        display.closeLine();
+        loop.exit(0);
+    });
     connect(&m_signals, &SignalWatcher::caught, &loop, [&](int signalNumber) {
         if (!driver.isBatchRunning()) {
             loop.exit(signalNumber);
             return;
         }
-        const bool converting = driver.isConverting();
-        const int row = driver.currentJob();
+        const QList<int> running = driver.runningJobs();
         driver.abandon();
         redraw.stop();
         display.closeLine();
-        if (converting && row >= 0) {
+        for (const int row : running) {
             // The converter writes under a name of its own until it has finished, and its output
             // path was free when it started: a file there now is a finished conversion.
             Outcome& outcome = outcomeOf(row);

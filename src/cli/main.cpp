@@ -4,6 +4,7 @@
 #include "app/product.h"
 #include "cli/command_line.h"
 #include "cli/convert_session.h"
+#include "cli/loudness_table.h"
 #include "platform/signal_watcher.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "kesto-convert: %s\nTry 'kesto-convert --help' for more information.\n",
                      commandLine.error.toUtf8().constData());
         return kesto::cli::ConvertSession::kUsageError;
+    case kesto::cli::CommandLine::Action::Measure:
+        return kesto::cli::printLoudnessTable(commandLine, QCoreApplication::applicationDirPath());
     case kesto::cli::CommandLine::Action::Convert:
     case kesto::cli::CommandLine::Action::ListProfiles:
         break;

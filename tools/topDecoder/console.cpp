@@ -165,6 +165,7 @@ void Console::printProgress(int64_t fileBytes, double seconds, bool final)
     }
     m_lastProgress = now;
     m_progressShown = true;
+    seconds = m_progressOffset + m_progressFactor * seconds;
     const double wall = std::chrono::duration<double>(now - m_started).count();
     std::string text = format("size=%8" PRId64 "kB time=%.2f bitrate=", fileBytes / 1024, seconds);
     text += seconds > 0 ? format("%6.1fkbits/s", static_cast<double>(fileBytes) * 8 / seconds / 1000) : "N/A";

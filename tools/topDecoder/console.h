@@ -28,6 +28,12 @@ public:
 
     // A progress line, at most every 250 ms unless `final`.
     void printProgress(int64_t fileBytes, double seconds, bool final);
+    // From now on progress shows offset + factor × seconds: a second pass after a first one.
+    void setProgressSpan(double offset, double factor)
+    {
+        m_progressOffset = offset;
+        m_progressFactor = factor;
+    }
     void printSummary(int64_t audioBytes, int64_t fileBytes);
     void printFailure(const Failure& failure);
     void printUsage(const std::string& reason);
@@ -38,6 +44,8 @@ private:
     std::chrono::steady_clock::time_point m_started;
     std::chrono::steady_clock::time_point m_lastProgress;
     bool m_progressShown = false;
+    double m_progressOffset = 0;
+    double m_progressFactor = 1;
 };
 
 // hh:mm:ss.cc, rounded to the hundredth, hours kept to two digits.

@@ -45,6 +45,9 @@ Converter::Converter(const Options& options, Console& console, AVIOInterruptCB i
 
 Status Converter::run()
 {
+    if (m_options.measure) {
+        return printMeasurement();
+    }
     if (auto failure = OutputFile::check(m_options.output, m_options.source, m_options.overwrite || m_options.reserved)) {
         return failure;
     }
@@ -66,6 +69,11 @@ Status Converter::run()
     }
     if (auto failure = prepareOutput("audio re-encoded: " + copier.reason())) {
         return failure;
+    }
+    if (m_options.loudness) {
+        if (auto failure = prepareLoudness()) {
+            return failure;
+        }
     }
     if (auto failure = convertSpan()) {
         return failure;
@@ -95,6 +103,11 @@ Status Converter::openSource()
 
 Status Converter::copyAudio(StreamCopier& copier)
 {
+    if (m_options.replayGain) {
+        if (auto failure = tagReplayGain(copier)) {
+            return failure;
+        }
+    }
     if (auto failure = copier.copySpan()) {
         return failure;
     }
@@ -219,6 +232,9 @@ Status Converter::passFrames(const FrameSink& sink, bool last)
         if (!frame) {
             return std::nullopt;
         }
+        if (m_gain) {
+            m_gain->apply(frame.get());
+        }
         if (auto failure = sink(std::move(frame))) {
             return failure;
         }
@@ -301,6 +317,11 @@ Status Converter::finishOutput()
     }
     if (auto failure = m_writer.finish(!m_parallel)) {
         return failure;
+    }
+    if (m_options.loudness) {
+        if (auto failure = checkOutputLoudness()) {
+            return failure;
+        }
     }
     if (auto failure = m_file.commit()) {
         return failure;

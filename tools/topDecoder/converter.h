@@ -4,6 +4,9 @@
 #include "audio_writer.h"
 #include "console.h"
 #include "frame_queue.h"
+#include "loudness_gain.h"
+#include "loudness_meter.h"
+#include "loudness_trial.h"
 #include "options.h"
 #include "output_file.h"
 #include "parallel_mp3_encoder.h"
@@ -12,6 +15,7 @@
 #include "span_cutter.h"
 #include "stream_copier.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +48,25 @@ private:
     Status checkSpanComplete();
     Status finishOutput();
 
+    // Loudness (converter_loudness.cpp): -measure, the first pass of -loudness and the check of its output.
+    Status printMeasurement();
+    Status prepareLoudness();
+    Status checkOutputLoudness();
+    // -replaygain on copied audio: measures the span and gives the copy the track gain and peak tags.
+    Status tagReplayGain(StreamCopier& copier);
+    // Decodes the span into `meter` (and the excerpt into `trial`, if any), converted as `format`'s
+    // encoder takes it, counting the samples in `progress`. Runs on a Converter of its own.
+    Status measureSpan(const Options& format, LoudnessMeter& meter, std::atomic<int64_t>* progress = nullptr,
+                       LoudnessTrial* trial = nullptr);
+    struct Measured {
+        LoudnessFigures figures;
+        std::vector<float> blockPeaks;
+    };
+    // The span of `options` (`spanSamples` long at `rate`, when known) measured as measureSpan() does,
+    // in stretches on every processor at once; `share` of the progress bar follows it.
+    Status measureInParts(const Options& options, const Options& format, std::optional<int64_t> spanSamples,
+                          int rate, double share, Measured& measured, LoudnessTrial* trial);
+
     const Options& m_options;
     AVIOInterruptCB m_interrupt;
     Console& m_console;
@@ -54,6 +77,10 @@ private:
     OutputFile m_file;
     int64_t m_sourceDuration = 0;  // microseconds; 0 when the source does not tell
     std::unique_ptr<ParallelMp3Encoder> m_parallel;  // MP3 on several encoders at once
+    std::unique_ptr<LoudnessGain> m_gain;             // -loudness: applied to the converted frames
+    LoudnessFigures m_sourceLoudness;
+    double m_gainDb = 0;
+    double m_encoderShift = 0;  // what the encoder changes the loudness by, from the trial encode
 };
 
 }  // namespace kesto::decoder

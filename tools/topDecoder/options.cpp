@@ -11,7 +11,8 @@
 namespace kesto::decoder {
 namespace {
 
-constexpr std::array kValueOptions{"-i", "-ss", "-t", "-acodec", "-ac", "-ar", "-ab", "-qscale", "-vol", "-copy", "-threads"};
+constexpr std::array kValueOptions{"-i", "-ss", "-t", "-acodec", "-ac", "-ar", "-ab", "-qscale", "-vol", "-copy", "-threads",
+                               "-loudness", "-truepeak"};
 
 bool isValueOption(std::string_view argument)
 {
@@ -88,6 +89,21 @@ std::optional<int> parseQuality(std::string_view text)
     return static_cast<int>((*micro + 500'000) / 1'000'000);
 }
 
+// A level in dB such as "-16", "-1.5" or "0": an optional minus sign, then seconds' syntax.
+std::optional<double> parseLevel(std::string_view text)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) {
+        text.remove_prefix(1);
+    }
+    const auto micro = parseSeconds(text);
+    if (!micro || *micro > 1000 * 1'000'000LL) {
+        return std::nullopt;
+    }
+    const double value = static_cast<double>(*micro) / 1e6;
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 std::optional<int64_t> parseTimeText(const std::string& text)
@@ -131,6 +147,14 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             options.reserved = true;
             continue;
         }
+        if (argument == "-measure") {
+            options.measure = true;
+            continue;
+        }
+        if (argument == "-replaygain") {
+            options.replayGain = true;
+            continue;
+        }
         if (!isValueOption(argument)) {
             if (argument.size() > 1 && argument.front() == '-') {
                 return UsageError{"unknown option " + argument};
@@ -147,7 +171,8 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         // A value may be empty; when the caller leaves it out altogether the next option follows at once.
         std::string value;
         if (index + 1 < arguments.size() && !isValueOption(arguments[index + 1]) && arguments[index + 1] != "-y"
-            && arguments[index + 1] != "-reserved") {
+            && arguments[index + 1] != "-reserved" && arguments[index + 1] != "-measure"
+            && arguments[index + 1] != "-replaygain") {
             value = arguments[++index];
         }
         if (argument == "-i") {
@@ -198,6 +223,18 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
                 return UsageError{"-vol needs a percentage from 0"};
             }
             options.volume = *volume;
+            options.volumeGiven = true;
+        } else if (argument == "-loudness") {
+            options.loudness = parseLevel(value);
+            if (!options.loudness || *options.loudness < -70 || *options.loudness > -5) {
+                return UsageError{"-loudness needs a level from -70 to -5 LUFS"};
+            }
+        } else if (argument == "-truepeak") {
+            const auto ceiling = parseLevel(value);
+            if (!ceiling || *ceiling < -20 || *ceiling > 0) {
+                return UsageError{"-truepeak needs a ceiling from -20 to 0 dBTP"};
+            }
+            options.truePeak = *ceiling;
         } else if (argument == "-copy") {
             if (value != "never" && value != "auto" && !value.empty()) {
                 return UsageError{"-copy takes never or auto"};
@@ -214,8 +251,20 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
     if (!haveSource) {
         return UsageError{"no source file (-i)"};
     }
+    if (options.measure) {
+        if (!options.output.empty()) {
+            return UsageError{"-measure writes no output file"};
+        }
+        return options;
+    }
     if (options.output.empty()) {
         return UsageError{"no output file"};
+    }
+    if (options.loudness && options.volumeGiven) {
+        return UsageError{"-vol and -loudness exclude each other"};
+    }
+    if (options.loudness && options.replayGain) {
+        return UsageError{"-replaygain and -loudness exclude each other"};
     }
     return options;
 }
@@ -224,14 +273,18 @@ const char* usageText()
 {
     return "Usage: topDecoder kesto-tool [-y] [-reserved] -i SOURCE [-ss START] [-t LENGTH] [-acodec ENCODER]\n"
            "                  [-ac CHANNELS] [-ar RATE] [-ab BITRATE] [-qscale N] [-vol PERCENT] [-copy never]\n"
-           "                  [-threads N] OUTPUT\n"
+           "                  [-threads N] [-loudness LUFS [-truepeak DBTP]] [-replaygain] OUTPUT\n"
+           "       topDecoder kesto-tool -i SOURCE [-ss START] [-t LENGTH] -measure\n"
            "  Extracts the first audio stream of SOURCE into OUTPUT; the output's extension names the format.\n"
            "  START and LENGTH: hh:mm:ss or seconds. BITRATE: 128k. PERCENT: 100 leaves the volume as it is.\n"
            "  -qscale: the encoder's speed/quality trade-off where it has one (0 best .. 9 fastest for MP3).\n"
            "  Audio that already is what was asked is copied, not re-encoded; -copy never re-encodes it.\n"
            "  -reserved: OUTPUT is an empty file the caller made to reserve the name; only that file is replaced,\n"
            "             and a conversion that does not finish removes it.\n"
-           "  -threads: MP3 encoders working at once on consecutive pieces (default: one per processor; 1: one).\n";
+           "  -threads: MP3 encoders working at once on consecutive pieces (default: one per processor; 1: one).\n"
+           "  -loudness: one gain brings the span to LUFS integrated; a limiter keeps the true peak under -truepeak\n"
+           "             (default -1). Not with -vol. -measure prints the span's loudness, range and true peak.\n"
+           "  -replaygain: audio that is copied gets ReplayGain track gain and peak tags (MP3) instead.\n";
 }
 
 }  // namespace kesto::decoder

@@ -25,6 +25,11 @@ struct Options {
     int volume = 100;               // percent of the source's amplitude
     bool copy = true;               // -copy never: always decode and encode, even audio that could be copied
     int threads = 0;                // MP3 encoders working at once; 0: one per processor
+    bool volumeGiven = false;       // -vol was on the command line
+    std::optional<double> loudness; // -loudness: the integrated loudness to normalise to, LUFS
+    double truePeak = -1.0;         // -truepeak: the ceiling of a normalised output, dBTP
+    bool measure = false;           // -measure: print the span's loudness figures, write nothing
+    bool replayGain = false;        // -replaygain: copied audio gets ReplayGain track gain and peak tags
 };
 
 struct UsageError {

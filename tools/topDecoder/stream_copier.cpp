@@ -55,6 +55,9 @@ std::optional<std::string> StreamCopier::refusal() const
     if (m_options.volume != 100) {
         return "the volume is to change";
     }
+    if (m_options.loudness) {
+        return "the loudness is to be normalised";
+    }
     const AVCodecParameters* source = m_reader.audioStream()->codecpar;
     if (source->codec_id != AV_CODEC_ID_MP3 && source->codec_id != AV_CODEC_ID_AAC) {
         return "only MP3 and AAC are copied";
@@ -176,6 +179,9 @@ Status StreamCopier::openOutput(const CopySelector& selector)
     stream->codecpar->codec_tag = 0;
     stream->time_base = AVRational {1, source->sample_rate};
     m_tags.prepare(m_reader.context(), output);
+    for (const auto& [key, value] : m_extraTags) {
+        av_dict_set(&output->metadata, key.c_str(), value.c_str(), 0);
+    }
     AVDictionary* settings = nullptr;
     av_dict_set(&settings, "protocol_whitelist", "file", 0);
     result = avio_open2(&output->pb, ("file:" + m_file.temporaryPath()).c_str(), AVIO_FLAG_WRITE, nullptr, &settings);

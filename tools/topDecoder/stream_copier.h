@@ -12,6 +12,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kesto::decoder {
 
@@ -30,6 +32,8 @@ public:
     // Why the audio is re-encoded, when it is.
     const std::string& reason() const { return m_reason; }
 
+    // Tags written beside the source's, such as the ReplayGain ones; before copySpan().
+    void addTag(const std::string& key, const std::string& value) { m_extraTags.emplace_back(key, value); }
     // Prints the output block and copies the span into the temporary file.
     Status copySpan();
     // Writes the trailer, gives the file its name and prints the summary.
@@ -56,6 +60,7 @@ private:
     OutputFile& m_file;
     OutputContextPtr m_output;
     TagCopier m_tags;
+    std::vector<std::pair<std::string, std::string>> m_extraTags;
     int64_t m_samplesWritten = 0;  // in the output, lead-in included
     int64_t m_audioBytes = 0;
     int64_t m_finalBytes = -1;

@@ -95,7 +95,7 @@ bool exists(const QString& path)
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-ToolCommand commandFor(const joblist::JobRecord& record, bool reserved)
+ToolCommand commandFor(const joblist::JobRecord& record, bool reserved, int threads = 0)
 {
     ToolCommand command(QString::fromLatin1(app::kDecoderTool));
     command.add(QString::fromLatin1(app::kToolMarker)).add(QStringLiteral("-y"));
@@ -112,9 +112,19 @@ ToolCommand commandFor(const joblist::JobRecord& record, bool reserved)
         command.add(QStringLiteral("-ar")).add(*rate);
     if (const std::optional<QString> bitRate = numberBefore(record.bitRateText(), QLatin1StringView("kbps")))
         command.add(QStringLiteral("-ab")).add(*bitRate + u'k').add(QStringLiteral("-qscale")).add(QStringLiteral("6"));
-    command.add(QStringLiteral("-vol")).add(QString::number(record.volumePercent));
+    if (record.loudness)
+        command.add(QStringLiteral("-loudness"))
+            .add(QString::number(*record.loudness, 'f', 1))
+            .add(QStringLiteral("-truepeak"))
+            .add(QString::number(record.truePeak, 'f', 1));
+    else
+        command.add(QStringLiteral("-vol")).add(QString::number(record.volumePercent));
     if (!record.streamCopy)
         command.add(QStringLiteral("-copy")).add(QStringLiteral("never"));
+    if (record.replayGain && !record.loudness)
+        command.add(QStringLiteral("-replaygain"));
+    if (threads > 0)
+        command.add(QStringLiteral("-threads")).add(QString::number(threads));
     command.addPath(record.outputPath());
     return command;
 }
@@ -177,7 +187,8 @@ std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row)
     return commandFor(jobs.record(row), false);
 }
 
-std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row, OutputReservation& reservation)
+std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row, OutputReservation& reservation,
+                                               int threads)
 {
     reservation.release();
     const auto taken = [&reservation](const QString& path) {
@@ -188,7 +199,7 @@ std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row, 
     };
     if (!freeOutputPath(jobs, row, taken))
         return std::nullopt;
-    return commandFor(jobs.record(row), reservation.isHeld());
+    return commandFor(jobs.record(row), reservation.isHeld(), threads);
 }
 
 }  // namespace kesto::engine

@@ -200,6 +200,7 @@ bool SourceProber::addJob(const QString& fullPath, const QString& durationText, 
     record.setEncoder(profiles::readProfileValue(settingsFile, profile, QStringLiteral("AudioCodec")));
     record.setBitRateText(profiles::readProfileValue(settingsFile, profile, bitRateKey(settings.qualityIndex)));
     record.streamCopy = profiles::profileAllowsCopy(settingsFile, profile);
+    record.loudness = profiles::profileLoudness(settingsFile, profile);
 
     QString destination = settings.destinationText;
     profiles::ensureDestinationFolder(destination, m_paths);

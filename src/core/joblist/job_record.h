@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kesto::joblist {
 
 // Status texts of a job's "Status" column.
@@ -31,6 +33,10 @@ public:
     QString trimLength;
     int volumePercent = 100;
     bool streamCopy = true;  // false: always re-encoded, even audio that could be copied as it is
+    // Normalised to this integrated loudness (LUFS) under the true-peak ceiling, instead of the volume.
+    std::optional<double> loudness;
+    double truePeak = -1.0;  // dBTP
+    bool replayGain = false;  // copied audio gets ReplayGain tags
 
     const QString& profileName() const { return m_profileName; }
     const QString& outputExtension() const { return m_outputExtension; }

@@ -69,6 +69,7 @@ int applyProfile(int position, const QString& name, int qualityPosition, QString
         record.setEncoder(readProfileValue(store, name, QStringLiteral("AudioCodec")));
         record.setBitRateText(readProfileValue(store, name, qualityKeyFor(qualityPosition)));
         record.streamCopy = profileAllowsCopy(store, name);
+        record.loudness = profileLoudness(store, name);
 
         ensureDestinationFolder(destinationText, paths);
         const QString outputName = outputNameFor(jobs.job(row).caption, record.outputExtension());

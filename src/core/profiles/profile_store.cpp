@@ -62,6 +62,15 @@ bool profileAllowsCopy(const QString& store, const QString& profileName)
     return true;
 }
 
+std::optional<double> profileLoudness(const QString& store, const QString& profileName)
+{
+    bool ok = false;
+    const double value = readProfileValue(store, profileName, QStringLiteral("Loudness")).trimmed().toDouble(&ok);
+    if (!ok || value < -70.0 || value > -5.0)
+        return std::nullopt;
+    return value;
+}
+
 QStringList listProfiles(const app::WorkspacePaths& paths)
 {
     QStringList profiles{defaultProfileName()};

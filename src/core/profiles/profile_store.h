@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kesto::profiles {
 
 // Name of the profile that ships with the program; always first in the profile list.
@@ -27,6 +29,9 @@ QString readProfileValue(const QString& store, const QString& profileName, const
 // Whether a profile lets audio that already is what it asks for be copied rather than re-encoded:
 // its "StreamCopy" key, on unless it is "0", "no", "off" or "false" (missing means on).
 bool profileAllowsCopy(const QString& store, const QString& profileName);
+// The key "Loudness" of the profile's section: the integrated loudness in LUFS its jobs are normalised
+// to. Missing, empty, "off" or not a level from -70 to -5: none (the volume applies).
+std::optional<double> profileLoudness(const QString& store, const QString& profileName);
 
 // The default profile, then the sections of userprofile.ini in file order.
 QStringList listProfiles(const app::WorkspacePaths& paths);

@@ -3,6 +3,8 @@
 
 #include "preview/volume_label.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +18,17 @@ namespace {
 constexpr int kSliderLeft = 6;
 constexpr int kVsizeTop = 64;
 constexpr int kBoxWidth = 413;
+
+// The loudness choices and their targets in LUFS; the last one takes the value box's.
+struct LoudnessPreset {
+    const char* text;
+    double lufs;
+};
+constexpr LoudnessPreset kLoudnessPresets[] = {
+    {"Podcast -16 LUFS", -16}, {"Streaming -14 LUFS", -14}, {"ReplayGain -18 LUFS", -18},
+    {"Broadcast -23 LUFS (EBU R128)", -23}};
+constexpr int kOffItem = 0;
+constexpr int kCustomItem = 1 + static_cast<int>(std::size(kLoudnessPresets));
 
 }  // namespace
 
@@ -68,6 +81,29 @@ EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effe
 
     connect(m_trackBar, &QSlider::valueChanged, this, &EffectDialog::TrackBar1Change);
 
+    // Beside the volume, on the line of its title: a loudness instead of it.
+    auto* loudnessLabel = new QLabel(QStringLiteral("Loudness"), body);
+    loudnessLabel->setObjectName(QStringLiteral("LoudnessLabel"));
+    loudnessLabel->setGeometry(150, 33, 60, 20);
+    loudnessLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_loudnessBox = new QComboBox(body);
+    m_loudnessBox->setObjectName(QStringLiteral("LoudnessBox"));
+    m_loudnessBox->setGeometry(216, 33, 189, 20);
+    m_loudnessBox->addItem(QStringLiteral("Off"));
+    for (const LoudnessPreset& preset : kLoudnessPresets)
+        m_loudnessBox->addItem(QString::fromLatin1(preset.text));
+    m_loudnessBox->addItem(QStringLiteral("Custom"));
+    m_loudnessValue = new QDoubleSpinBox(body);
+    m_loudnessValue->setObjectName(QStringLiteral("LoudnessValue"));
+    m_loudnessValue->setGeometry(108, 138, 104, 28);
+    m_loudnessValue->setRange(-70.0, -5.0);
+    m_loudnessValue->setDecimals(1);
+    m_loudnessValue->setSingleStep(0.5);
+    m_loudnessValue->setSuffix(QStringLiteral(" LUFS"));
+    m_loudnessValue->setValue(-16.0);
+    m_loudnessValue->hide();
+    connect(m_loudnessBox, &QComboBox::currentIndexChanged, this, &EffectDialog::loudnessChosen);
+
     m_resetBtn = new QPushButton(QStringLiteral("Reset"), body);
     m_resetBtn->setObjectName(QStringLiteral("suiButton4"));
     m_resetBtn->setGeometry(12, 138, 88, 28);
@@ -95,6 +131,36 @@ void EffectDialog::setVolume(int percent)
 int EffectDialog::volume() const
 {
     return m_trackBar->value();
+}
+
+void EffectDialog::setLoudness(std::optional<double> lufs)
+{
+    int item = lufs ? kCustomItem : kOffItem;
+    for (int index = 0; lufs && index < static_cast<int>(std::size(kLoudnessPresets)); ++index) {
+        if (*lufs == kLoudnessPresets[index].lufs)
+            item = 1 + index;
+    }
+    if (item == kCustomItem)
+        m_loudnessValue->setValue(*lufs);
+    m_loudnessBox->setCurrentIndex(item);
+    loudnessChosen(item);
+}
+
+std::optional<double> EffectDialog::loudness() const
+{
+    const int item = m_loudnessBox->currentIndex();
+    if (item == kOffItem)
+        return std::nullopt;
+    if (item == kCustomItem)
+        return m_loudnessValue->value();
+    return kLoudnessPresets[item - 1].lufs;
+}
+
+void EffectDialog::loudnessChosen(int index)
+{
+    // The volume and a loudness exclude each other: one gain brings the file to the loudness.
+    m_trackBar->setEnabled(index == kOffItem);
+    m_loudnessValue->setVisible(index == kCustomItem);
 }
 
 void EffectDialog::suiButton4Click()

@@ -235,9 +235,12 @@ void PreviewController::effectBtnClick()
     if (row < 0)
         return;
     dialog->setVolume(m_jobs.record(row).volumePercent);
+    dialog->setLoudness(m_jobs.record(row).loudness);
     dialog->placeOver(m_mainWindow);
-    if (dialog->exec() == QDialog::Accepted && row < m_jobs.count())
+    if (dialog->exec() == QDialog::Accepted && row < m_jobs.count()) {
         m_jobs.record(row).volumePercent = dialog->volume();
+        m_jobs.record(row).loudness = dialog->loudness();
+    }
 }
 
 void PreviewController::TrackBar1Change(int position)
