@@ -184,6 +184,23 @@ TEST_F(TopDecoderLoudness, MeasuresTheStationaryTestSignals)
     }
 }
 
+// The meter oversamples only blocks whose sample peak could hide a higher true peak: a quarter of the
+// sample rate at 45 degrees has its samples 3 dB under its true peak, after a louder sample peak.
+TEST_F(TopDecoderLoudness, FindsATruePeakBetweenTheSamples)
+{
+    const std::string source = file("between.wav");
+    const std::string channel = "if(lt(t\\,10)\\,pow(10\\,-6/20)*sin(2*PI*1000*t)\\,pow(10\\,-5/20)*sin(2*PI*12000*t+PI/4))";
+    ASSERT_TRUE(makeMedia({"-f", "lavfi", "-i", "aevalsrc=" + channel + "|" + channel + ":s=48000:d=20", "-c:a",
+                           "pcm_f32le", source})
+                    .exitedWith(0));
+    const ToolRun run = runDecoder({"-i", source, "-measure"});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const auto figures = printedFigures(run.output);
+    ASSERT_TRUE(figures) << run.output;
+    EXPECT_LE(figures->truePeak, -5 + 0.2);
+    EXPECT_GE(figures->truePeak, -5 - 0.4);
+}
+
 TEST_F(TopDecoderLoudness, MeasuresOnlyTheSpanAsked)
 {
     const std::string source = file("steps.wav");
