@@ -284,7 +284,7 @@ const char* usageText()
            "  -threads: MP3 encoders working at once on consecutive pieces (default: one per processor; 1: one).\n"
            "  -loudness: one gain brings the span to LUFS integrated; a limiter keeps the true peak under -truepeak\n"
            "             (default -1). Not with -vol. -measure prints the span's loudness, range and true peak.\n"
-           "  -replaygain: audio that is copied gets ReplayGain track gain and peak tags (MP3) instead.\n";
+           "  -replaygain: audio that is copied gets ReplayGain track gain and peak tags (MP3, MP4) instead.\n";
 }
 
 }  // namespace kesto::decoder
