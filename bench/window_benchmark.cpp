@@ -174,9 +174,10 @@ int main(int argc, char* argv[])
     instantProber.endsAtOnce = true;
     kesto::ui::WindowProbeHost host(window, [] { return false; });
     kesto::engine::SourceProber prober(host, instantProber, jobs, window.paths());
-    window.jobListController()->beginProbe = [&](const QString& file, const QString& settings) {
+    window.jobListController()->beginProbe = [&](const QString& file, const QString& settings,
+                                                 const kesto::engine::SourceOptions& options) {
         instantProber.probeOutput = probeOutput().toUtf8();
-        return prober.beginProbe(file, settings);
+        return prober.beginProbe(file, settings, options);
     };
     window.jobListController()->continueProbe = [&](int msecs) { return prober.continueProbe(msecs).has_value(); };
     // Half of them one at a time, each up to the end of the repaint it causes; the other half as

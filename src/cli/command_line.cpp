@@ -4,12 +4,14 @@
 #include "joblist/output_name_rules.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace kesto::cli {
 
 namespace {
 
 constexpr int kMaximumVolume = 400;
+constexpr int kMostAtOnce = 256;
 
 CommandLine usageError(const QString& text)
 {
@@ -25,7 +27,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Extracts the audio of video and audio files into audio files, one file after the other, with the\n"
+        "Extracts the audio of video and audio files into audio files, several at once, with the\n"
         "profiles, quality levels and destination rules of the desktop program."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
@@ -63,6 +65,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption reencode(QStringLiteral("reencode"),
                                       QStringLiteral("Re-encodes audio that already is what the profile asks for, "
                                                      "instead of copying it."));
+    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")},
+                                  QStringLiteral("Converts N files at once, sharing the processors. Default: one per "
+                                                 "processor; 1: one after the other."),
+                                  QStringLiteral("N"));
     const QCommandLineOption loudness(QStringLiteral("loudness"),
                                       QStringLiteral("Normalises each file to this integrated loudness, -70 to -5 "
                                                      "LUFS (e.g. -16), with one gain; not with --volume."),
@@ -76,9 +82,31 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption replayGain(QStringLiteral("replaygain"),
                                         QStringLiteral("Audio that is copied gets ReplayGain track gain and peak "
                                                        "tags (MP3); not with --loudness."));
+    const QCommandLineOption keepTree(QStringLiteral("keep-tree"),
+                                      QStringLiteral("Puts the files found in a FOLDER into a folder of its name in the "
+                                                     "destination, with the same folders below it."));
+    const QCommandLineOption skipExisting(QStringLiteral("skip-existing"),
+                                          QStringLiteral("Does not convert a file again whose output is there already "
+                                                         "whole (of the source's length); a part file is converted anew."));
+    const QCommandLineOption splitChapters(QStringLiteral("split-chapters"),
+                                           QStringLiteral("Converts each chapter of a file into a file of its own "
+                                                          "(\"NN - TITLE\"); a cue sheet of the same name beside an "
+                                                          "audio file gives its tracks."));
+    const QCommandLineOption cue(QStringLiteral("cue"), QStringLiteral("Splits the single FILE by the tracks of this cue sheet."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption chapters(QStringLiteral("chapters"),
+                                      QStringLiteral("Splits the single FILE by a list of times and titles, one a line "
+                                                     "(\"00:00 Intro\", \"1:02:03 Part two\")."),
+                                      QStringLiteral("FILE"));
+    const QCommandLineOption id3v23(QStringLiteral("id3v2.3"),
+                                    QStringLiteral("Writes MP3 tags as ID3v2.3 (for car radios and older players) "
+                                                   "instead of 2.4."));
     parser.addOptions({help, version, listProfiles, profile, quality, dest, start, length, end, volume, output, reencode,
-                       loudness, truePeak, measure, replayGain});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Video or audio files to convert."),
+                       loudness, truePeak, measure, replayGain, keepTree, skipExisting, splitChapters, cue, chapters,
+                       id3v23, jobs});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Video or audio files to convert; a folder stands for the media files "
+                                                "below it."),
                                  QStringLiteral("FILE..."));
 
     if (!parser.parse(arguments))
@@ -103,7 +131,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
     // An option given twice would leave it unclear which one counts.
     for (const QCommandLineOption* option :
-         {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &loudness, &truePeak}) {
+         {&profile, &quality, &dest, &start, &length, &end, &volume, &output, &loudness, &truePeak, &jobs}) {
         if (parser.values(*option).size() > 1)
             return usageError(QStringLiteral("--%1 is given more than once").arg(option->names().constLast()));
     }
@@ -124,6 +152,16 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return usageError(QStringLiteral("--dest needs a folder"));
     }
     line.reencode = parser.isSet(reencode);
+    line.keepTree = parser.isSet(keepTree);
+    line.skipExisting = parser.isSet(skipExisting);
+    line.splitChapters = parser.isSet(splitChapters);
+    line.id3v23 = parser.isSet(id3v23);
+    if (parser.isSet(cue))
+        line.cueFile = parser.value(cue);
+    if (parser.isSet(chapters))
+        line.chaptersFile = parser.value(chapters);
+    if (line.cueFile && line.chaptersFile)
+        return usageError(QStringLiteral("--cue and --chapters do not go together"));
     if (parser.isSet(volume)) {
         bool ok = false;
         line.volumePercent = parser.value(volume).toInt(&ok);
@@ -131,6 +169,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return usageError(
                 QStringLiteral("--volume takes a whole number from 0 to 400, not \"%1\"").arg(parser.value(volume)));
         line.volumeGiven = true;
+    }
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        line.simultaneous = parser.value(jobs).toInt(&ok);
+        if (!ok || line.simultaneous < 1 || line.simultaneous > kMostAtOnce)
+            return usageError(
+                QStringLiteral("--jobs takes a whole number from 1 to 256, not \"%1\"").arg(parser.value(jobs)));
     }
     if (parser.isSet(loudness)) {
         bool ok = false;
@@ -179,8 +224,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     if (line.files.isEmpty())
         return usageError(QStringLiteral("no FILE to convert"));
+    if (line.cueFile || line.chaptersFile) {
+        const QString option = line.cueFile ? QStringLiteral("--cue") : QStringLiteral("--chapters");
+        if (line.files.size() != 1 || QFileInfo(line.files.first()).isDir())
+            return usageError(option + QStringLiteral(" splits a single FILE"));
+        if (!line.trim.isEmpty() || parser.isSet(output))
+            return usageError(option + QStringLiteral(" does not go with a span or --output"));
+    }
+    if (line.splitChapters && (!line.trim.isEmpty() || parser.isSet(output)))
+        return usageError(QStringLiteral("--split-chapters does not go with a span or --output"));
     if (parser.isSet(output)) {
-        if (line.files.size() != 1)
+        if (line.files.size() != 1 || QFileInfo(line.files.first()).isDir())
             return usageError(QStringLiteral("--output names the output of a single FILE"));
         line.outputName = parser.value(output);
         if (line.outputName->contains(u'/'))

@@ -29,7 +29,14 @@ struct CommandLine {
     double truePeak = -1.0;          // dBTP
     bool replayGain = false;         // copied audio gets ReplayGain tags
     bool reencode = false;  // never copy the audio as it is
+    bool keepTree = false;      // a folder's files go to the same folders below the destination
+    bool skipExisting = false;  // a file whose whole output is there already is not converted again
+    bool splitChapters = false;     // each file with chapters (or a cue sheet beside it) becomes one job a chapter
+    std::optional<QString> cueFile;       // the cue sheet of the single FILE
+    std::optional<QString> chaptersFile;  // a list of times and titles for the single FILE
+    bool id3v23 = false;            // MP3 tags as ID3v2.3
     std::optional<QString> outputName;
+    int simultaneous = 0;  // files converted at once; 0: one per processor
 };
 
 // arguments as the process got them, the program's name first.

@@ -7,9 +7,12 @@
 #include "cli/interruptible_channel.h"
 #include "cli/progress_display.h"
 #include "engine/batch_driver.h"
+#include "engine/chapter_reader.h"
 #include "engine/source_prober.h"
+#include "engine/tool_output.h"
 #include "joblist/job_list.h"
 #include "joblist/output_name_rules.h"
+#include "joblist/source_folders.h"
 #include "platform/pipe_tool_channel.h"
 #include "platform/signal_watcher.h"
 #include "profiles/output_paths.h"
@@ -20,7 +23,10 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include <unistd.h>
 
@@ -122,15 +128,29 @@ void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName
     engine::SourceProber probe(host, prober, jobs, paths);
     const QString settingsFile = profiles::profileStoreFor(paths, profilePosition);
 
-    for (const QString& file : std::as_const(m_commandLine.files)) {
+    const joblist::SourceScan scan = joblist::scanSources(m_commandLine.files);
+    m_foundFolder = scan.foundFolder;
+    m_notMedia = scan.notMedia;
+    m_unreadable = scan.unreadable;
+    for (const joblist::FoundSource& found : scan.sources)
+        m_sources << found.path;
+    for (const joblist::FoundSource& found : scan.sources) {
         if (SignalWatcher::caughtSignal() != 0)
             break;
+        const QString& file = found.path;
+        engine::SourceOptions options;
+        options.skipExisting = m_commandLine.skipExisting;
+        if (m_commandLine.keepTree && !found.treeRoot.isEmpty()) {
+            const QString top = QFileInfo(found.treeRoot).fileName();
+            options.subfolder = top.isEmpty() || found.relativeFolder.isEmpty() ? top + found.relativeFolder
+                                                                                : top + u'/' + found.relativeFolder;
+        }
         Outcome outcome;
         outcome.source = QFileInfo(file).absoluteFilePath();
-        const engine::SourceProber::Result result = probe.probeSource(file, settingsFile);
+        const engine::SourceProber::Result result = probe.probeSource(file, settingsFile, options);
         if (SignalWatcher::caughtSignal() != 0) {
             // Whatever the cut-short probe made of the file does not count.
-            if (result == engine::SourceProber::Result::Added) {
+            if (result == engine::SourceProber::Result::Added || result == engine::SourceProber::Result::Skipped) {
                 jobs.select(jobs.count() - 1);
                 jobs.removeSelectedJobs();
             }
@@ -143,18 +163,33 @@ void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName
             m_outcomes.push_back(outcome);
             continue;
         }
-        if (result != engine::SourceProber::Result::Added) {
+        if (result == engine::SourceProber::Result::Refused) {
             outcome.state = Outcome::State::Refused;
             m_outcomes.push_back(outcome);
             continue;
         }
         const int row = jobs.count() - 1;
         outcome.source = jobs.record(row).sourcePath;
-        m_outcomes.push_back(outcome);
-        if (applyOptions(jobs, row, host.destinationText()))
+        if (result == engine::SourceProber::Result::Skipped) {
+            // Its output is there whole: the job stays in the list as finished, and the batch
+            // passes over it.
+            outcome.state = Outcome::State::Skipped;
+            outcome.output = jobs.record(row).outputPath();
+            m_outcomes.push_back(outcome);
             m_outcomeOfRow.push_back(m_outcomes.size() - 1);
-        else
+            continue;
+        }
+        m_outcomes.push_back(outcome);
+        if (!applyOptions(jobs, row, host.destinationText()) || !splitIntoChapters(jobs, row, prober)) {
             m_outcomes.back().state = Outcome::State::Refused;
+            continue;
+        }
+        m_outcomeOfRow.push_back(m_outcomes.size() - 1);
+        // Each chapter is a job of its own, and an outcome of its own in the summary.
+        for (int chapter = row + 1; chapter < jobs.count(); ++chapter) {
+            m_outcomes.push_back(outcome);
+            m_outcomeOfRow.push_back(m_outcomes.size() - 1);
+        }
     }
     // The probes' scratch file, as after one use of the open dialog.
     QFile::remove(paths.temporaryWavFile);
@@ -181,6 +216,8 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
     } else if (m_commandLine.volumeGiven) {
         record.loudness.reset();  // the volume asked for, not the profile's loudness
     }
+    if (m_commandLine.id3v23)
+        record.id3v23 = true;
     if (m_commandLine.reencode)
         record.streamCopy = false;
     record.replayGain = m_commandLine.replayGain;
@@ -200,60 +237,167 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
     return true;
 }
 
+bool ConvertSession::splitIntoChapters(joblist::JobList& jobs, int row, engine::ToolChannel& tool)
+{
+    const bool fromFile = m_commandLine.cueFile || m_commandLine.chaptersFile;
+    if (!fromFile && !m_commandLine.splitChapters)
+        return true;
+    const joblist::JobRecord& record = jobs.record(row);
+    const qint64 length = joblist::microsecondsOf(record.exactDurationText.isEmpty() ? record.durationText
+                                                                                    : record.exactDurationText);
+    joblist::ChapterList list;
+    QString listFile;
+    if (fromFile) {
+        listFile = m_commandLine.cueFile ? *m_commandLine.cueFile : *m_commandLine.chaptersFile;
+    } else {
+        list = engine::readSourceChapters(tool, record.sourcePath, length);
+        if (list.chapters.empty() && list.error.isEmpty())
+            listFile = engine::cueSheetBeside(record.sourcePath);
+    }
+    if (!listFile.isEmpty()) {
+        QFile file(listFile);
+        if (!QFileInfo(listFile).isFile() || !file.open(QIODevice::ReadOnly)) {
+            printError(QStringLiteral("\"%1\": the chapter list cannot be read").arg(listFile));
+            jobs.select(row);
+            jobs.removeSelectedJobs();
+            return false;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        const bool cue = m_commandLine.cueFile || !m_commandLine.chaptersFile;
+        list = cue ? joblist::chaptersFromCueSheet(text, length) : joblist::chaptersFromList(text, length);
+    }
+    if (!list.error.isEmpty()) {
+        printError(QStringLiteral("\"%1\": the chapters are refused: %2")
+                       .arg(listFile.isEmpty() ? record.sourcePath : listFile, list.error));
+        jobs.select(row);
+        jobs.removeSelectedJobs();
+        return false;
+    }
+    if (list.chapters.empty())
+        return true;  // nothing to split by: the file is converted whole
+    std::vector<joblist::Job> pieces = joblist::chapterJobs(jobs.job(row), list);
+    if (pieces.empty()) {
+        printError(QStringLiteral("\"%1\": the chapters' output file names do not fit in the destination folder")
+                       .arg(record.sourcePath));
+        jobs.select(row);
+        jobs.removeSelectedJobs();
+        return false;
+    }
+    jobs.replaceJob(row, std::move(pieces));
+    return true;
+}
+
 int ConvertSession::convert(joblist::JobList& jobs)
 {
     platform::ToolPipes pipes = platform::createToolPipes(m_programFolder);
     InterruptibleChannel converter(*pipes.converter);
+    // Each further converter has a channel of its own; the channels outlive the driver.
+    const int atOnce = std::min(m_commandLine.simultaneous > 0 ? m_commandLine.simultaneous : engine::usableProcessors(),
+                                int(jobs.count()));
+    std::vector<std::unique_ptr<platform::PipeToolChannel>> moreChannels;
+    std::vector<std::unique_ptr<InterruptibleChannel>> moreConverters;
+    for (int index = 1; index < atOnce; ++index) {
+        moreChannels.push_back(std::make_unique<platform::PipeToolChannel>(m_programFolder,
+                                                                          platform::PipeToolChannel::Input::Null));
+        moreConverters.push_back(std::make_unique<InterruptibleChannel>(*moreChannels.back()));
+    }
     ConsoleBatchView view;
     engine::BatchDriver driver(jobs, converter, view, m_programFolder);
+    for (const std::unique_ptr<InterruptibleChannel>& more : moreConverters)
+        driver.addConverter(*more);
+    const bool several = driver.simultaneous() > 1;
+    // What each job's converter printed: its speed and the reason it gives when it fails.
+    std::map<int, ConsoleBatchView> jobViews;
     ProgressDisplay display(stdout, ::isatty(STDOUT_FILENO) == 1);
     QEventLoop loop;
     QTimer redraw;
     redraw.setInterval(kRedrawMs);
+    int over = 0;
 
     const auto outcomeOf = [this](int row) -> Outcome& { return m_outcomes.at(m_outcomeOfRow.at(std::size_t(row))); };
+    const auto batchPercent = [&driver] {
+        const double total = driver.batchSeconds();
+        return total > 0 ? engine::progressPercent(int(driver.batchSecondsDone()), int(total)) : -1;
+    };
+    const auto showBatch = [&] {
+        const QString caption = QStringLiteral("%1 running, %2 of %3 done")
+                                    .arg(driver.runningJobs().size())
+                                    .arg(over)
+                                    .arg(over + driver.jobsLeft());
+        display.showBatch(caption, batchPercent(), driver.timeLeftText());
+    };
 
+    connect(&driver, &engine::BatchDriver::jobOutput, this,
+            [&](int row, const QString& text) { jobViews[row].appendToLog(text); });
     connect(&redraw, &QTimer::timeout, this, [&] {
+        if (several) {
+            showBatch();
+            return;
+        }
         const int row = driver.currentJob();
         if (row >= 0 && row < jobs.count())
-            display.showProgress(percentOf(jobs.job(row).status), view.speed());
+            display.showProgress(percentOf(jobs.job(row).status), jobViews[row].speed(), driver.timeLeftText());
     });
     connect(&driver, &engine::BatchDriver::jobStarted, this, [&](int row) {
-        display.beginJob(jobs.job(row).caption);
-        if (display.isTerminal())
+        jobViews.erase(row);
+        if (!several)
+            display.beginJob(jobs.job(row).caption);
+        if (display.isTerminal() && !redraw.isActive()) {
             redraw.start();
+            if (several)
+                showBatch();
+        }
     });
     connect(&driver, &engine::BatchDriver::jobNotStarted, this, [&](int row, const QString& errorText) {
         Outcome& outcome = outcomeOf(row);
         outcome.state = Outcome::State::Failed;
         outcome.output = jobs.record(row).outputPath();
         outcome.reason = QStringLiteral("the converter could not be started: ") + errorText;
+        ++over;
+        const QString result = QStringLiteral("failed (%1)").arg(outcome.reason);
+        if (several) {
+            display.printResult(jobs.job(row).caption, result);
+            return;
+        }
         display.beginJob(jobs.job(row).caption);
-        display.endJob(-1, {}, QStringLiteral("failed (%1)").arg(outcome.reason));
+        display.endJob(-1, {}, result);
     });
     connect(&driver, &engine::BatchDriver::jobEnded, this, [&](int row, bool converted) {
-        redraw.stop();
         Outcome& outcome = outcomeOf(row);
+        const ConsoleBatchView& jobView = jobViews[row];
         outcome.output = jobs.record(row).outputPath();
         outcome.state = converted ? Outcome::State::Converted : Outcome::State::Failed;
         if (!converted)
-            outcome.reason = view.errorLine().isEmpty() ? QStringLiteral("the converter gave up") : view.errorLine();
+            outcome.reason = jobView.errorLine().isEmpty() ? QStringLiteral("the converter gave up") : jobView.errorLine();
+        ++over;
         const QString result = converted ? QStringLiteral("converted -> ") + outcome.output
                                          : QStringLiteral("failed (%1)").arg(outcome.reason);
-        display.endJob(percentOf(jobs.job(row).status), view.speed(), result);
+        if (several) {
+            display.printResult(jobs.job(row).caption, result);
+            if (driver.isConverting() && display.isTerminal())
+                showBatch();
+            else
+                redraw.stop();
+            return;
+        }
+        redraw.stop();
+        display.endJob(percentOf(jobs.job(row).status), jobView.speed(), result);
     });
-    connect(&driver, &engine::BatchDriver::finished, &loop, [&] { loop.exit(0); });
+    connect(&driver, &engine::BatchDriver::finished, &loop, [&] {
+        redraw.stop();
+        display.closeLine();
+        loop.exit(0);
+    });
     connect(&m_signals, &SignalWatcher::caught, &loop, [&](int signalNumber) {
         if (!driver.isBatchRunning()) {
             loop.exit(signalNumber);
             return;
         }
-        const bool converting = driver.isConverting();
-        const int row = driver.currentJob();
+        const QList<int> running = driver.runningJobs();
         driver.abandon();
         redraw.stop();
         display.closeLine();
-        if (converting && row >= 0) {
+        for (const int row : running) {
             // The converter writes under a name of its own until it has finished, and its output
             // path was free when it started: a file there now is a finished conversion.
             Outcome& outcome = outcomeOf(row);
@@ -274,10 +418,11 @@ int ConvertSession::convert(joblist::JobList& jobs)
 
 void ConvertSession::printSummary(int interruptSignal) const
 {
-    int converted = 0, refused = 0, failed = 0, left = 0;
+    int converted = 0, skipped = 0, refused = 0, failed = 0, left = 0;
     for (const Outcome& outcome : m_outcomes) {
         switch (outcome.state) {
         case Outcome::State::Converted: ++converted; break;
+        case Outcome::State::Skipped: ++skipped; break;
         case Outcome::State::Refused: ++refused; break;
         case Outcome::State::Failed: ++failed; break;
         case Outcome::State::Pending:
@@ -285,8 +430,12 @@ void ConvertSession::printSummary(int interruptSignal) const
         }
     }
     QString heading = QStringLiteral("Converted: %1, refused: %2, failed: %3").arg(converted).arg(refused).arg(failed);
+    if (m_commandLine.skipExisting)
+        heading += QStringLiteral(", skipped: %1").arg(skipped);
+    if (m_foundFolder)
+        heading += QStringLiteral(", not media: %1, could not be read: %2").arg(m_notMedia.size()).arg(m_unreadable.size());
     if (interruptSignal != 0) {
-        const int unprobed = int(m_commandLine.files.size() - m_outcomes.size());
+        const int unprobed = int(m_sources.size() - m_outcomes.size());
         heading = QStringLiteral("Interrupted. ") + heading
             + QStringLiteral(", not converted: %1").arg(left + unprobed);
     }
@@ -296,6 +445,9 @@ void ConvertSession::printSummary(int interruptSignal) const
         switch (outcome.state) {
         case Outcome::State::Converted:
             line = QStringLiteral("  converted      %1 -> %2").arg(outcome.source, outcome.output);
+            break;
+        case Outcome::State::Skipped:
+            line = QStringLiteral("  skipped        %1 (%2 exists)").arg(outcome.source, outcome.output);
             break;
         case Outcome::State::Refused: line = QStringLiteral("  refused        %1").arg(outcome.source); break;
         case Outcome::State::Failed:
@@ -310,9 +462,12 @@ void ConvertSession::printSummary(int interruptSignal) const
         }
         printLine(stdout, line);
     }
-    for (qsizetype i = qsizetype(m_outcomes.size()); interruptSignal != 0 && i < m_commandLine.files.size(); ++i)
-        printLine(stdout, QStringLiteral("  not converted  %1")
-                              .arg(QFileInfo(m_commandLine.files.at(i)).absoluteFilePath()));
+    for (qsizetype i = qsizetype(m_outcomes.size()); interruptSignal != 0 && i < m_sources.size(); ++i)
+        printLine(stdout, QStringLiteral("  not converted  %1").arg(QFileInfo(m_sources.at(i)).absoluteFilePath()));
+    for (const QString& path : m_notMedia)
+        printLine(stdout, QStringLiteral("  not media      %1").arg(path));
+    for (const QString& path : m_unreadable)
+        printLine(stdout, QStringLiteral("  unreadable     %1").arg(path));
 }
 
 int ConvertSession::exitStatus() const
@@ -320,7 +475,7 @@ int ConvertSession::exitStatus() const
     if (m_outcomes.empty())
         return kNotAllConverted;
     for (const Outcome& outcome : m_outcomes) {
-        if (outcome.state != Outcome::State::Converted)
+        if (outcome.state != Outcome::State::Converted && outcome.state != Outcome::State::Skipped)
             return kNotAllConverted;
     }
     return kAllConverted;

@@ -13,6 +13,10 @@ namespace kesto::joblist {
 class JobList;
 }
 
+namespace kesto::engine {
+class ToolChannel;
+}
+
 namespace kesto::platform {
 class SignalWatcher;
 }
@@ -39,7 +43,7 @@ public:
 
 private:
     struct Outcome {
-        enum class State { Pending, Converted, Refused, Failed, Interrupted };
+        enum class State { Pending, Converted, Skipped, Refused, Failed, Interrupted };
         QString source;
         State state = State::Pending;
         QString output;
@@ -52,6 +56,9 @@ private:
     // Applies the span, volume and output name of the command line to the job just added;
     // false (and the job is taken out) when the span does not fit the source.
     bool applyOptions(joblist::JobList& jobs, int row, const QString& destination);
+    // Splits the job just added into its chapters when the command line asks; false (and the job
+    // is taken out) when its chapter list is refused.
+    bool splitIntoChapters(joblist::JobList& jobs, int row, engine::ToolChannel& tool);
     int convert(joblist::JobList& jobs);
     void printSummary(int interruptSignal) const;
     int exitStatus() const;
@@ -59,6 +66,10 @@ private:
     CommandLine m_commandLine;
     QString m_programFolder;
     SignalWatcher& m_signals;
+    QStringList m_sources;     // the files to probe, the folders' files in place of their folders
+    QStringList m_notMedia;    // found below a folder
+    QStringList m_unreadable;  // found below a folder
+    bool m_foundFolder = false;
     std::vector<Outcome> m_outcomes;
     std::vector<std::size_t> m_outcomeOfRow;
 };

@@ -29,14 +29,18 @@ QString elided(const QString& name, int width)
 
 ProgressDisplay::ProgressDisplay(std::FILE* out, bool terminal) : m_out(out), m_terminal(terminal) {}
 
-QString ProgressDisplay::progressLine(const QString& name, int percent, const QString& speed, int columns)
+QString ProgressDisplay::progressLine(const QString& name, int percent, const QString& speed, int columns,
+                                     const QString& timeLeft)
 {
     const int shown = std::clamp(percent, 0, 100);
     const int filled = percent < 0 ? 0 : shown * kBarWidth / 100;
-    QString tail = QStringLiteral(" %1 [%2%3] %4x realtime")
+    const QString figure = timeLeft.isEmpty()
+                               ? QStringLiteral("%1x realtime").arg(speed.isEmpty() ? QStringLiteral("--") : speed, 6)
+                               : timeLeft;
+    QString tail = QStringLiteral(" %1 [%2%3] %4")
                        .arg(percent < 0 ? QStringLiteral("  --") : QString::number(shown).rightJustified(3) + u'%')
                        .arg(QString(filled, u'#'), QString(kBarWidth - filled, u'-'))
-                       .arg(speed.isEmpty() ? QStringLiteral("--") : speed, 6);
+                       .arg(figure);
     // The terminal must not wrap the line, or the carriage return would redraw only its last part.
     const int room = std::max<int>(columns - 1 - int(tail.size()), kShortestName);
     return elided(name, room) + tail;
@@ -65,10 +69,25 @@ void ProgressDisplay::beginJob(const QString& name)
         redraw(progressLine(m_name, 0, {}, columns()));
 }
 
-void ProgressDisplay::showProgress(int percent, const QString& speed)
+void ProgressDisplay::showProgress(int percent, const QString& speed, const QString& timeLeft)
 {
     if (m_terminal)
-        redraw(progressLine(m_name, percent, speed, columns()));
+        redraw(progressLine(m_name, percent, speed, columns(), timeLeft));
+}
+
+void ProgressDisplay::showBatch(const QString& caption, int percent, const QString& timeLeft)
+{
+    if (m_terminal)
+        redraw(progressLine(caption, percent, {}, columns(), timeLeft));
+}
+
+void ProgressDisplay::printResult(const QString& name, const QString& result)
+{
+    if (m_terminal && m_lineOpen)
+        std::fputs("\r\033[K", m_out);  // the batch's line is drawn again below
+    std::fprintf(m_out, "%s: %s\n", name.toUtf8().constData(), result.toUtf8().constData());
+    std::fflush(m_out);
+    m_lineOpen = false;
 }
 
 void ProgressDisplay::endJob(int percent, const QString& speed, const QString& result)

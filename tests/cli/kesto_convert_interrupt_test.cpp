@@ -3,6 +3,7 @@
 #include "support/held_process.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -117,9 +118,11 @@ TEST_F(KestoConvertInterruptTest, CtrlCDuringAConversionEndsTheConverterAndRepor
     ASSERT_TRUE(QFile::copy(media(QStringLiteral("short.mp4")), m_box.media(QStringLiteral("first.mp4"))));
     ASSERT_TRUE(QFile::copy(media(QStringLiteral("long.flv")), m_box.media(QStringLiteral("long.flv"))));
     ASSERT_TRUE(QFile::copy(media(QStringLiteral("short.mp4")), m_box.media(QStringLiteral("last.mp4"))));
+    // One at a time: the last job waits for the long one.
     std::unique_ptr<QProcess> cli =
-        m_box.start({QStringLiteral("--dest"), dest, m_box.media(QStringLiteral("first.mp4")),
-                     m_box.media(QStringLiteral("long.flv")), m_box.media(QStringLiteral("last.mp4"))});
+        m_box.start({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--dest"), dest,
+                     m_box.media(QStringLiteral("first.mp4")), m_box.media(QStringLiteral("long.flv")),
+                     m_box.media(QStringLiteral("last.mp4"))});
     const pid_t cliPid = pid_t(cli->processId());
     ASSERT_GT(cliPid, 0);
 
@@ -149,6 +152,63 @@ TEST_F(KestoConvertInterruptTest, CtrlCDuringAConversionEndsTheConverterAndRepor
     // The finished job's file stays; the interrupted one leaves nothing that could pass for a result.
     EXPECT_TRUE(measureAudio(dest + QStringLiteral("/first.mp3")).readable);
     EXPECT_EQ(written(), QStringList{QStringLiteral("first.mp3")});
+}
+
+// Three at once: while two long conversions are held mid-file the short ones convert beside them;
+// Ctrl-C then ends both converters, each removing its part file and reservation.
+TEST_F(KestoConvertInterruptTest, CtrlCEndsEveryRunningConverter)
+{
+    const QString dest = m_box.path(QStringLiteral("out"));
+    QDir().mkpath(dest);
+    for (const char* name : {"one.flv", "two.flv"})
+        ASSERT_TRUE(QFile::copy(media(QStringLiteral("long.flv")), m_box.media(QString::fromLatin1(name))));
+    for (const char* name : {"first.mp4", "last.mp4"})
+        ASSERT_TRUE(QFile::copy(media(QStringLiteral("short.mp4")), m_box.media(QString::fromLatin1(name))));
+    std::unique_ptr<QProcess> cli = m_box.start(
+        {QStringLiteral("-j"), QStringLiteral("3"), QStringLiteral("--dest"), dest, m_box.media(QStringLiteral("one.flv")),
+         m_box.media(QStringLiteral("two.flv")), m_box.media(QStringLiteral("first.mp4")),
+         m_box.media(QStringLiteral("last.mp4"))});
+    const pid_t cliPid = pid_t(cli->processId());
+    ASSERT_GT(cliPid, 0);
+
+    std::vector<std::unique_ptr<kesto::test::HeldProcess>> held;
+    std::vector<pid_t> pids;
+    const auto written = [&] { return QDir(dest).entryList(QDir::Files | QDir::Hidden); };
+    for (const char* name : {"one", "two"}) {
+        const std::optional<ProcessInfo> converter = waitForChild(
+            cliPid, {QStringLiteral("-acodec"), m_box.media(QString::fromLatin1(name) + QStringLiteral(".flv"))}, 120000);
+        ASSERT_TRUE(converter) << name;
+        held.push_back(std::make_unique<kesto::test::HeldProcess>(converter->pid));
+        pids.push_back(converter->pid);
+        // Its part file is there: it is writing.
+        ASSERT_TRUE(held.back()->runUntil(
+            [&] { return !written().filter(QRegularExpression(QStringLiteral("^%1\\.mp3\\..*\\.part$").arg(QLatin1String(name)))).isEmpty(); },
+            60000));
+    }
+    // The short ones are done beside them.
+    const auto finished = [&](const char* name) { return QFileInfo(dest + u'/' + QLatin1String(name)).size() > 0; };
+    QElapsedTimer clock;
+    clock.start();
+    while (!(finished("first.mp3") && finished("last.mp3")) && !clock.hasExpired(60000))
+        QThread::msleep(5);
+    ASSERT_TRUE(finished("first.mp3") && finished("last.mp3")) << written().join(u' ').toStdString();
+    for (const pid_t pid : pids)
+        ASSERT_FALSE(isGone(pid)) << "a conversion ended before the test could interrupt it";
+
+    ASSERT_EQ(::kill(cliPid, SIGINT), 0);
+    ASSERT_TRUE(cli->waitForFinished(60000));
+    EXPECT_EQ(cli->exitCode(), 130);
+    for (const pid_t pid : pids)
+        EXPECT_TRUE(isGone(pid));
+    EXPECT_EQ(leftOver(m_box), QStringList());
+    const QString out = QString::fromUtf8(cli->readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Interrupted. Converted: 2, refused: 0, failed: 0, not converted: 2\n")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("interrupted    ") + m_box.media(QStringLiteral("one.flv"))));
+    EXPECT_TRUE(out.contains(QStringLiteral("interrupted    ") + m_box.media(QStringLiteral("two.flv"))));
+    QStringList files = written();
+    files.sort();
+    EXPECT_EQ(files, QStringList({QStringLiteral("first.mp3"), QStringLiteral("last.mp3")}));
 }
 
 TEST_F(KestoConvertInterruptTest, SignalDuringAProbeEndsTheProberAtOnce)

@@ -52,8 +52,9 @@ protected:
 
 TEST_F(KestoConvertTest, BatchWithACorruptFileConvertsTheOthersAndSaysSo)
 {
-    const CliResult result = m_box.run({media(QStringLiteral("late.flv")), media(QStringLiteral("corrupt.flv")),
-                                        media(QStringLiteral("clip.mp4"))});
+    // One at a time, so that the lines come in the list's order.
+    const CliResult result = m_box.run({QStringLiteral("-j"), QStringLiteral("1"), media(QStringLiteral("late.flv")),
+                                        media(QStringLiteral("corrupt.flv")), media(QStringLiteral("clip.mp4"))});
 
     EXPECT_FALSE(result.crashed);
     EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
@@ -86,6 +87,31 @@ TEST_F(KestoConvertTest, BatchWithACorruptFileConvertsTheOthersAndSaysSo)
     EXPECT_NEAR(measureAudio(clip).seconds(), 5.0, 0.1);
     // The probes' scratch file does not stay behind.
     EXPECT_FALSE(QFileInfo::exists(m_box.workspace().temporaryWavFile));
+}
+
+TEST_F(KestoConvertTest, SeveralAtOnceConvertEveryFileAndListThemInOrder)
+{
+    const CliResult result =
+        m_box.run({QStringLiteral("--jobs"), QStringLiteral("3"), media(QStringLiteral("late.flv")),
+                   media(QStringLiteral("corrupt.flv")), media(QStringLiteral("clip.mp4")), media(QStringLiteral("stereo.flv")),
+                   media(QStringLiteral("odd.wav"))});
+    EXPECT_FALSE(result.crashed);
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    // A line per file as it finishes, whichever comes first; the summary in the list's order.
+    const QString summary = QStringLiteral("Converted: 4, refused: 1, failed: 0\n");
+    ASSERT_TRUE(result.out.contains(summary)) << result.out.toStdString();
+    const QString lines = result.out.left(result.out.indexOf(summary));
+    EXPECT_EQ(lines.count(u'\n'), 4) << lines.toStdString();
+    QString previous;
+    for (const char* name : {"late", "clip", "stereo", "odd"}) {
+        const QString output = m_box.defaultDestination() + u'/' + QLatin1String(name) + QStringLiteral(".mp3");
+        EXPECT_TRUE(lines.contains(QStringLiteral(": converted -> ") + output + u'\n')) << name;
+        const qsizetype at = result.out.indexOf(QStringLiteral("  converted      ") + media(QString()) + QLatin1String(name));
+        EXPECT_GT(at, result.out.indexOf(summary)) << name;
+        EXPECT_TRUE(measureAudio(output).readable) << name;
+    }
+    EXPECT_LT(result.out.indexOf(QStringLiteral("  converted      ") + media(QStringLiteral("late.flv"))),
+              result.out.indexOf(QStringLiteral("  converted      ") + media(QStringLiteral("odd.wav"))));
 }
 
 TEST_F(KestoConvertTest, EveryFileRefusedEndsWithStatusOne)
@@ -406,6 +432,10 @@ TEST_F(KestoConvertTest, UsageErrorsEndWithStatusTwoBeforeAnyWork)
         "--profile Nothing(*.mp3) FILE",
         "--dest /no-such-top-folder/out FILE",
         "--dest NOPARENT FILE",
+        "-j 0 FILE",
+        "--jobs 257 FILE",
+        "-j many FILE",
+        "-j 2 -j 3 FILE",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -425,7 +455,7 @@ TEST_F(KestoConvertTest, UsageErrorsEndWithStatusTwoBeforeAnyWork)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: kesto-convert [options] FILE...\n")));
     for (const char* option : {"--profile", "--list-profiles", "--quality", "--dest", "--start", "--length", "--end",
-                               "--volume", "--output", "--reencode", "--version"})
+                               "--volume", "--output", "--reencode", "--jobs", "--version"})
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     const CliResult version = m_box.run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);

@@ -298,3 +298,25 @@ TEST(ConvertCommand, ReservationHoldsTheNameUntilReleased)
     EXPECT_FALSE(plain->arguments().contains(QStringLiteral("-reserved")));
     EXPECT_FALSE(none.isHeld());
 }
+
+TEST(ConvertCommand, ChapterSpanTagsAndId3Version)
+{
+    joblist::JobList jobs;
+    joblist::Job job = talkJob(QStringLiteral("/nonexistent-out/02 - Two.mp3"));
+    job.record.exactStart = QStringLiteral("62.500000");
+    job.record.exactLength = QStringLiteral("3.250000");
+    job.record.outputTags = QStringList{QStringLiteral("title=Two -y"), QStringLiteral("track=2/3")};
+    job.record.id3v23 = true;
+    jobs.addJob(job);
+    job.record.exactLength.clear();  // the last chapter: to the source's end
+    job.record.id3v23 = false;
+    job.record.setOutputPath(QStringLiteral("/nonexistent-out/03 - Three.mp3"));
+    jobs.addJob(job);
+    EXPECT_EQ(buildConvertCommand(jobs, 0)->arguments(),
+              QStringList({"kesto-tool", "-y", "-i", "/clips/talk.flv", "-ss", "62.500000", "-t", "3.250000", "-acodec",
+                           "libmp3lame", "-ac", "2", "-ar", "44100", "-ab", "128k", "-qscale", "6", "-vol", "150", "-tag",
+                           "title=Two -y", "-tag", "track=2/3", "-id3v2", "3", "/nonexistent-out/02 - Two.mp3"}));
+    const QStringList last = buildConvertCommand(jobs, 1)->arguments();
+    EXPECT_EQ(last.mid(4, 3), QStringList({"-ss", "62.500000", "-acodec"}));
+    EXPECT_FALSE(last.contains(QStringLiteral("-id3v2")));
+}

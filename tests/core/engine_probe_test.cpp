@@ -254,3 +254,13 @@ TEST_F(Probe, StepsWaitNoLongerThanAskedAndEndWithTheResult)
     EXPECT_FALSE(prober.isProbing());
     EXPECT_EQ(m_host.startFailures.size(), 1);
 }
+
+TEST_F(Probe, ProfileKeyAsksForId3v23)
+{
+    ASSERT_EQ(probe(m_source), SourceProber::Result::Added);
+    EXPECT_FALSE(m_jobs.record(0).id3v23);
+    write(m_settings, "[MP3 - MPEG Layer-3(*.mp3)]\nAudioCodec=mp3\nID3v2=3\n");
+    m_channel.probeOutput = goodOutput;
+    ASSERT_EQ(probe(m_source), SourceProber::Result::Added);
+    EXPECT_TRUE(m_jobs.record(1).id3v23);
+}

@@ -86,7 +86,7 @@ for page in "${pages[@]}"; do
   check test -f "$file"
   grep -q "^\\.TH [A-Z-]* 1 \"$release_date\" \"kesto-converter $version\"" "$file" || fail "man $page: $(grep '^\.TH' "$file")"
   # Every long option the program's help lists is in its man page.
-  for option in $("$prefix/lib/kesto-converter/$page" --help </dev/null 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  for option in $("$prefix/lib/kesto-converter/$page" --help </dev/null 2>/dev/null | grep -o -- '--[a-z][a-z0-9.-]*[a-z0-9]' | sort -u); do
     grep -qF -- "${option//-/\\-}" "$file" || fail "man $page lacks $option"
   done
   if command -v man >/dev/null; then
@@ -99,7 +99,7 @@ completion=$prefix/share/bash-completion/completions/kesto-convert
 check test -f "$completion"
 # Every long option the help lists is among the words completed after "-".
 offered=" $(sed -n "/compgen -W '--/,/'/p" "$completion" | tr -s "' \n" ' ') "
-for option in $("$prefix/lib/kesto-converter/kesto-convert" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+for option in $("$prefix/lib/kesto-converter/kesto-convert" --help | grep -o -- '--[a-z][a-z0-9.-]*[a-z0-9]' | sort -u); do
   [[ "$offered" == *" $option "* ]] || fail "completion lacks $option"
 done
 bash -n "$completion" || fail "completion syntax"

@@ -23,7 +23,7 @@ public:
         m_started = QObject::connect(conversion->driver(), &engine::BatchDriver::jobStarted, conversion,
                                      [this, conversion, row](int started) {
                                          if (started == row && !m_held)
-                                             m_held = std::make_unique<HeldProcess>(conversion->converterPid());
+                                             m_held = std::make_unique<HeldProcess>(conversion->converterPidOf(row));
                                      });
     }
     ~ConverterHold() { QObject::disconnect(m_started); }

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void appendedTextFollowsTheLineBreakRules();
     void converterTextMovesTheCaretProbeTextDoesNot();
     void reasonAtTheEndOfALongLineIsInView();
+    void logOpenedAfterAFailureShowsItsLastLine();
     void logButtonShowsAndHides();
     void closeControlHides();
     void manyAppendsStayCheap();
@@ -151,6 +152,46 @@ void LogWindowTest::reasonAtTheEndOfALongLineIsInView()
                             .arg(end.x())
                             .arg(visible.width())));
     QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+}
+
+// A failed conversion's reason comes last; the log, opened afterwards, shows it without scrolling.
+void LogWindowTest::logOpenedAfterAFailureShowsItsLastLine()
+{
+    // The log as the program makes it: hidden from the start; a probe, then a conversion that fails;
+    // then the log button.
+    kesto::ui::MainWindow window(QStringLiteral(KESTO_PROGRAM_DIR));
+    auto* logWindow = new LogWindow(&window);
+    LogWindow& log = *logWindow;
+    window.setLogWindow(logWindow);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString input = QStringLiteral("Input #0, flv:\n  Duration: 00:02:00.03, start: 0.000000, bitrate: 40 kb/s\n"
+                                         "    Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp, 128 kb/s\n"
+                                         "    Stream #0:1: Video: flv1\n");
+    log.appendToLog(input + QStringLiteral("Output #0, wav:\n    Stream #0:0: Audio: pcm_s16le (pcm_s16le), 44100 Hz, "
+                                           "mono, s16, 705 kb/s\nsize=       0kB time=00:00:00.00\r"),
+                    false);
+    log.appendToLog(input, true);
+    log.appendToLog(QStringLiteral("Output #0, mp3:\n    Stream #0:0: Audio: mp3 (libmp3lame), 44100 Hz, stereo, "
+                                   "fltp, 128 kb/s\n  audio re-encoded: the channels are not the ones asked for\n"),
+                    true);
+    for (int second = 1; second <= 36; ++second)
+        log.appendToLog(QStringLiteral("size=     %1kB time=00:00:%2.00 bitrate= 128.0kbits/s speed=90x\r")
+                            .arg(second * 16)
+                            .arg(second, 2, 10, QLatin1Char('0')),
+                        true);
+    const QString reason = QStringLiteral("Error: Unable to convert the whole span: the source's data ends at 36.02 s");
+    log.appendToLog(reason + QStringLiteral(", before the span's end at 120.03 s\n"), true);
+    QTest::mouseClick(window.controls().logBtn, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&log));
+
+    QPlainTextEdit* memo = log.memo();
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(memo->toPlainText().lastIndexOf(reason));
+    QVERIFY2(memo->viewport()->rect().contains(memo->cursorRect(cursor)),
+                 qPrintable(QStringLiteral("the reason's line lies at y %1 of a %2 high log")
+                                .arg(memo->cursorRect(cursor).y())
+                                .arg(memo->viewport()->height())));
 }
 
 void LogWindowTest::logButtonShowsAndHides()

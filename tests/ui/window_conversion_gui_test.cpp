@@ -195,6 +195,8 @@ void WindowConversionTest::batchConvertsEveryJobToReadableMp3()
 {
     auto window = kesto::test::shownWindow();
     QVERIFY(window);
+    // One at a time: the jobs follow each other in list order.
+    window->conversion()->setSimultaneousConversions(1);
     const auto& c = window->controls();
     QTemporaryDir output;
     c.pathdir->setText(output.path());
@@ -292,6 +294,8 @@ void WindowConversionTest::stopAsksThenEndsTheBatchLeavingNothingBehind()
 {
     auto window = kesto::test::shownWindow();
     QVERIFY(window);
+    // One at a time, so that the jobs after the held one wait (several at once: window_simultaneous_gui_test).
+    window->conversion()->setSimultaneousConversions(1);
     const auto& c = window->controls();
     QTemporaryDir output;
     c.pathdir->setText(output.path());

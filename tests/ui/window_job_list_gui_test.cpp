@@ -231,10 +231,12 @@ void WindowJobListTest::openDialogTakesChosenFilesInOrder()
     QTest::mouseClick(window->controls().addButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!window->jobListController()->isAdding(), kEventTimeoutMs);
 
-    QCOMPARE(filters, QStringList({"Flash Video Format(*.flv) (*.flv)", "Supported Files(*.*) (*)"}));
+    QCOMPARE(filters, QStringList({"Flash Video Format(*.flv) (*.flv)", "Supported Files(*.*) (*)",
+                                   "Folder (every media file below it) (*)"}));
     // The dialog shows the names only, as they are written; the first is chosen.
     QCOMPARE(selectedFilter, QStringLiteral("Flash Video Format(*.flv)"));
-    QCOMPARE(shownFilters, QStringList({"Flash Video Format(*.flv)", "Supported Files(*.*)"}));
+    QCOMPARE(shownFilters, QStringList({"Flash Video Format(*.flv)", "Supported Files(*.*)",
+                                        "Folder (every media file below it)"}));
     QCOMPARE(mode, QFileDialog::ExistingFiles);
     QCOMPARE(kesto::test::columnTexts(window->jobList(), JobList::SourceColumn),
              QStringList({"d.flv", "abcdefghijklmnopqrs.flv"}));

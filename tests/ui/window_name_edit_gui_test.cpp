@@ -410,6 +410,8 @@ void WindowNameEditTest::nameAnotherJobHoldsIsRefused()
 {
     auto window = kesto::test::shownWindow();
     QVERIFY(window);
+    // One at a time, so that the jobs after the held one wait with their names.
+    window->conversion()->setSimultaneousConversions(1);
     QVERIFY(QTest::qWaitForWindowActive(window.get(), kesto::test::kEventTimeoutMs));
     window->controls().pathdir->setText(m_folder->path());
     JobList& jobs = window->jobList();

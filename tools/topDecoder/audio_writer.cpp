@@ -224,7 +224,9 @@ Status AudioWriter::openOutput(const std::string& path, const AVFormatContext* s
     if (result < 0) {
         return fail("create the output file", errorText(result));
     }
-    result = avformat_write_header(output, nullptr);
+    AVDictionary* header = TagCopier::headerOptions(output);
+    result = avformat_write_header(output, &header);
+    av_dict_free(&header);
     return result < 0 ? fail("write the output", errorText(result)) : m_tags.writeCover(output);
 }
 

@@ -37,6 +37,8 @@ public:
     void printSummary(int64_t audioBytes, int64_t fileBytes);
     void printFailure(const Failure& failure);
     void printUsage(const std::string& reason);
+    // Text as it is, such as the chapter list of -chapters.
+    void printText(const std::string& text) { write(text); }
 
 private:
     void write(const std::string& text);

@@ -2,7 +2,9 @@
 // topDecoder: extracts the first audio stream of a media file into an audio file. Prints its stream
 // information, progress and a summary on standard error for the converter program to read.
 #include "app/product.h"
+#include "chapter_list.h"
 #include "console.h"
+#include "tag_copier.h"
 #include "converter.h"
 #include "options.h"
 
@@ -72,7 +74,16 @@ int main(int argc, char* argv[])
         console.printUsage(usage->reason);
         return 2;
     }
-    Converter converter(std::get<Options>(parsed), console, AVIOInterruptCB{interrupted, nullptr});
+    const Options& options = std::get<Options>(parsed);
+    if (options.listChapters) {
+        if (const auto failure = listChapters(options.source, console, AVIOInterruptCB{interrupted, nullptr})) {
+            console.printFailure(*failure);
+            return 1;
+        }
+        return 0;
+    }
+    TagCopier::setRequested(options.tags, options.id3Version);
+    Converter converter(options, console, AVIOInterruptCB{interrupted, nullptr});
     if (const auto failure = converter.run()) {
         console.printFailure(*failure);
         return 1;

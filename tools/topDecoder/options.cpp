@@ -11,8 +11,9 @@
 namespace kesto::decoder {
 namespace {
 
-constexpr std::array kValueOptions{"-i", "-ss", "-t", "-acodec", "-ac", "-ar", "-ab", "-qscale", "-vol", "-copy", "-threads",
-                               "-loudness", "-truepeak"};
+constexpr std::array kValueOptions{"-i",       "-ss",       "-t",    "-acodec", "-ac",      "-ar",
+                                   "-ab",      "-qscale",   "-vol",  "-copy",   "-threads", "-loudness",
+                                   "-truepeak", "-tag",     "-id3v2"};
 
 bool isValueOption(std::string_view argument)
 {
@@ -147,6 +148,10 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             options.reserved = true;
             continue;
         }
+        if (argument == "-chapters") {
+            options.listChapters = true;
+            continue;
+        }
         if (argument == "-measure") {
             options.measure = true;
             continue;
@@ -246,10 +251,24 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
                 return UsageError{"-threads needs a number of encoders from 1 (0: one per processor)"};
             }
             options.threads = *threads;
+        } else if (argument == "-tag") {
+            const auto equals = value.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                return UsageError{"-tag needs KEY=VALUE"};
+            }
+            options.tags.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (argument == "-id3v2") {
+            if (value != "3" && value != "4") {
+                return UsageError{"-id3v2 takes 3 or 4"};
+            }
+            options.id3Version = value == "3" ? 3 : 4;
         }
     }
     if (!haveSource) {
         return UsageError{"no source file (-i)"};
+    }
+    if (options.listChapters) {
+        return options;
     }
     if (options.measure) {
         if (!options.output.empty()) {
@@ -273,8 +292,10 @@ const char* usageText()
 {
     return "Usage: topDecoder kesto-tool [-y] [-reserved] -i SOURCE [-ss START] [-t LENGTH] [-acodec ENCODER]\n"
            "                  [-ac CHANNELS] [-ar RATE] [-ab BITRATE] [-qscale N] [-vol PERCENT] [-copy never]\n"
-           "                  [-threads N] [-loudness LUFS [-truepeak DBTP]] [-replaygain] OUTPUT\n"
+           "                  [-threads N] [-loudness LUFS [-truepeak DBTP]] [-replaygain]\n"
+           "                  [-tag KEY=VALUE]... [-id3v2 3] OUTPUT\n"
            "       topDecoder kesto-tool -i SOURCE [-ss START] [-t LENGTH] -measure\n"
+           "       topDecoder kesto-tool -chapters -i SOURCE\n"
            "  Extracts the first audio stream of SOURCE into OUTPUT; the output's extension names the format.\n"
            "  START and LENGTH: hh:mm:ss or seconds. BITRATE: 128k. PERCENT: 100 leaves the volume as it is.\n"
            "  -qscale: the encoder's speed/quality trade-off where it has one (0 best .. 9 fastest for MP3).\n"
@@ -282,6 +303,8 @@ const char* usageText()
            "  -reserved: OUTPUT is an empty file the caller made to reserve the name; only that file is replaced,\n"
            "             and a conversion that does not finish removes it.\n"
            "  -threads: MP3 encoders working at once on consecutive pieces (default: one per processor; 1: one).\n"
+           "  -tag: sets a tag of the output (title, track, album...) over the source's. -id3v2 3: MP3 tags as ID3v2.3.\n"
+           "  -chapters: prints the source's title and chapters (start, end in seconds, title), one a line.\n"
            "  -loudness: one gain brings the span to LUFS integrated; a limiter keeps the true peak under -truepeak\n"
            "             (default -1). Not with -vol. -measure prints the span's loudness, range and true peak.\n"
            "  -replaygain: audio that is copied gets ReplayGain track gain and peak tags (MP3, MP4) instead.\n";

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct Options {
     int volume = 100;               // percent of the source's amplitude
     bool copy = true;               // -copy never: always decode and encode, even audio that could be copied
     int threads = 0;                // MP3 encoders working at once; 0: one per processor
+    bool listChapters = false;      // -chapters: print the source's chapters instead of converting
+    std::vector<std::pair<std::string, std::string>> tags;  // -tag KEY=VALUE: set on the output, after the source's
+    int id3Version = 4;             // -id3v2 3: ID3v2.3 tags in an MP3 output, for players that read no 2.4
     bool volumeGiven = false;       // -vol was on the command line
     std::optional<double> loudness; // -loudness: the integrated loudness to normalise to, LUFS
     double truePeak = -1.0;         // -truepeak: the ceiling of a normalised output, dBTP

@@ -193,7 +193,9 @@ Status StreamCopier::openOutput(const CopySelector& selector)
     if (result < 0) {
         return fail("create the output file", errorText(result));
     }
-    result = avformat_write_header(output, nullptr);
+    AVDictionary* header = TagCopier::headerOptions(output);
+    result = avformat_write_header(output, &header);
+    av_dict_free(&header);
     if (result < 0) {
         return fail("write the output", errorText(result));
     }

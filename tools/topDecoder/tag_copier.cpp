@@ -214,6 +214,37 @@ const AVStream* firstAudio(const AVFormatContext* source)
 
 }  // namespace
 
+namespace {
+
+std::vector<std::pair<std::string, std::string>>& requestedTags()
+{
+    static std::vector<std::pair<std::string, std::string>> tags;
+    return tags;
+}
+
+int& requestedId3Version()
+{
+    static int version = 4;
+    return version;
+}
+
+}  // namespace
+
+void TagCopier::setRequested(std::vector<std::pair<std::string, std::string>> tags, int id3Version)
+{
+    requestedTags() = std::move(tags);
+    requestedId3Version() = id3Version;
+}
+
+AVDictionary* TagCopier::headerOptions(const AVFormatContext* output)
+{
+    AVDictionary* options = nullptr;
+    if (requestedId3Version() == 3 && std::string_view(output->oformat->name) == "mp3") {
+        av_dict_set(&options, "id3v2_version", "3", 0);
+    }
+    return options;
+}
+
 void TagCopier::prepare(const AVFormatContext* source, AVFormatContext* output)
 {
     m_source = source;
@@ -228,6 +259,9 @@ void TagCopier::prepare(const AVFormatContext* source, AVFormatContext* output)
         if (value) {
             av_dict_set(&output->metadata, tag.key, asUtf8(value).c_str(), 0);
         }
+    }
+    for (const auto& [key, value] : requestedTags()) {
+        av_dict_set(&output->metadata, key.c_str(), asUtf8(value.c_str()).c_str(), 0);
     }
     m_sourceCover = -1;
     m_coverLeftOut = false;

@@ -4,7 +4,10 @@
 #include "failure.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+struct AVDictionary;
 struct AVFormatContext;
 
 namespace kesto::decoder {
@@ -15,6 +18,13 @@ namespace kesto::decoder {
 // technical fields) is carried, and every text reaches the output as valid UTF-8.
 class TagCopier {
 public:
+    // What the command line asks of every output: tags set over the source's (-tag), and the ID3v2
+    // version of an MP3's tags (3 or 4).
+    static void setRequested(std::vector<std::pair<std::string, std::string>> tags, int id3Version);
+
+    // The muxer's options for the output's header (the ID3v2 version of an MP3); the caller frees them.
+    static AVDictionary* headerOptions(const AVFormatContext* output);
+
     // Before the output's header: sets its tags and, where the container keeps pictures (MP3, MP4,
     // FLAC), adds the cover's picture stream.
     void prepare(const AVFormatContext* source, AVFormatContext* output);

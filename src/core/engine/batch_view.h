@@ -22,6 +22,8 @@ public:
     virtual void showLogButton() = 0;
     // Appends the converter's output to the log and puts the caret at its end.
     virtual void appendToLog(const QString& text) = 0;
+    // The batch's time left and speed ("02:13 left · 41× realtime"); "" hides it.
+    virtual void showTimeLeft(const QString& text) { static_cast<void>(text); }
 };
 
 }  // namespace kesto::engine

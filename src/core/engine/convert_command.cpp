@@ -95,16 +95,23 @@ bool exists(const QString& path)
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-ToolCommand commandFor(const joblist::JobRecord& record, bool reserved)
+ToolCommand commandFor(const joblist::JobRecord& record, bool reserved, int threads = 0)
 {
     ToolCommand command(QString::fromLatin1(app::kDecoderTool));
     command.add(QString::fromLatin1(app::kToolMarker)).add(QStringLiteral("-y"));
     if (reserved)
         command.add(QStringLiteral("-reserved"));
     command.add(QStringLiteral("-i")).addPath(record.sourcePath);
-    command.add(QStringLiteral("-ss")).add(record.trimStart);
-    if (const std::optional<QString> length = spanLengthText(record))
-        command.add(QStringLiteral("-t")).add(*length);
+    if (!record.exactStart.isEmpty()) {
+        // A chapter: its span to the microsecond.
+        command.add(QStringLiteral("-ss")).add(record.exactStart);
+        if (!record.exactLength.isEmpty())
+            command.add(QStringLiteral("-t")).add(record.exactLength);
+    } else {
+        command.add(QStringLiteral("-ss")).add(record.trimStart);
+        if (const std::optional<QString> length = spanLengthText(record))
+            command.add(QStringLiteral("-t")).add(*length);
+    }
     command.add(QStringLiteral("-acodec")).add(codecFor(record.encoder()));
     command.add(QStringLiteral("-ac")).add(channelCountFor(record.channelsText()));
     const std::optional<QString> rate = numberBefore(record.sampleRateText(), QLatin1StringView("Hz"));
@@ -123,6 +130,12 @@ ToolCommand commandFor(const joblist::JobRecord& record, bool reserved)
         command.add(QStringLiteral("-copy")).add(QStringLiteral("never"));
     if (record.replayGain && !record.loudness)
         command.add(QStringLiteral("-replaygain"));
+    if (threads > 0)
+        command.add(QStringLiteral("-threads")).add(QString::number(threads));
+    for (const QString& tag : record.outputTags)
+        command.add(QStringLiteral("-tag")).addPath(tag);
+    if (record.id3v23)
+        command.add(QStringLiteral("-id3v2")).add(QStringLiteral("3"));
     command.addPath(record.outputPath());
     return command;
 }
@@ -185,7 +198,8 @@ std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row)
     return commandFor(jobs.record(row), false);
 }
 
-std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row, OutputReservation& reservation)
+std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row, OutputReservation& reservation,
+                                               int threads)
 {
     reservation.release();
     const auto taken = [&reservation](const QString& path) {
@@ -196,7 +210,7 @@ std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row, 
     };
     if (!freeOutputPath(jobs, row, taken))
         return std::nullopt;
-    return commandFor(jobs.record(row), reservation.isHeld());
+    return commandFor(jobs.record(row), reservation.isHeld(), threads);
 }
 
 }  // namespace kesto::engine

@@ -47,8 +47,10 @@ std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row);
 // The same, with the free name taken at once by reservation (created exclusively, so that two runs
 // can never both find it free); the command then tells the converter to replace only that file.
 // When the folder cannot take the reservation (missing, read-only), the command is built without
-// one and the converter reports the error.
-std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row, OutputReservation& reservation);
+// one and the converter reports the error. threads above 0 sets the converter's MP3 encoders
+// (-threads); 0 leaves its default, one per processor.
+std::optional<ToolCommand> buildConvertCommand(joblist::JobList& jobs, int row, OutputReservation& reservation,
+                                               int threads = 0);
 
 // path with "-1" put before the last extension in its file name: in front of the last occurrence
 // of extension there, else before the file name's last ".", else at its end. A name that grows too

@@ -63,6 +63,18 @@ int JobList::addJob(Job job)
     return row;
 }
 
+void JobList::replaceJob(int row, std::vector<Job> jobs)
+{
+    beginRemoveRows({}, row, row);
+    m_jobs.erase(m_jobs.begin() + row);
+    endRemoveRows();
+    if (jobs.empty())
+        return;
+    beginInsertRows({}, row, row + int(jobs.size()) - 1);
+    m_jobs.insert(m_jobs.begin() + row, std::make_move_iterator(jobs.begin()), std::make_move_iterator(jobs.end()));
+    endInsertRows();
+}
+
 void JobList::rowChanged(int row, int column)
 {
     const QModelIndex cell = index(row, column);

@@ -32,6 +32,8 @@ public:
     JobRecord& record(int row) { return m_jobs.at(static_cast<std::size_t>(row)).record; }
 
     int addJob(Job job);  // appends; gives the new row
+    // Puts jobs in the place of the job at row (a source split into its chapters).
+    void replaceJob(int row, std::vector<Job> jobs);
     void setStatus(int row, const QString& status);
     void setDestination(int row, const QString& fileName);  // the "Destination" column only
     // The job's output path, and its file name in the "Destination" column. A finished job given

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,6 +34,13 @@ public:
     QString trimLength;
     int volumePercent = 100;
     bool streamCopy = true;  // false: always re-encoded, even audio that could be copied as it is
+    // A chapter's span to the microsecond, in seconds ("63.250000"), over the whole seconds of
+    // trimStart and trimLength; empty for a span of whole seconds. An empty length with a start
+    // runs to the source's end.
+    QString exactStart;
+    QString exactLength;
+    QStringList outputTags;  // "title=Intro", "track=1/3": set on the output over the source's tags
+    bool id3v23 = false;     // an MP3's tags as ID3v2.3
     // Normalised to this integrated loudness (LUFS) under the true-peak ceiling, instead of the volume.
     std::optional<double> loudness;
     double truePeak = -1.0;  // dBTP

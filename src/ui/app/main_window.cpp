@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -299,6 +300,10 @@ void MainWindow::buildBottomRows()
     c.pathdir = named(new QLineEdit(panel), "pathdir", layout::kPathdir);
     c.browseBtn = makeButton(panel, "browseBtn", QStringLiteral("Browse"), layout::kBrowseButton);
     c.OpenBtn = makeButton(panel, "OpenBtn", QStringLiteral("Open"), layout::kOpenButton);
+    c.keepTreeBox = named(new QCheckBox(QStringLiteral("Keep folder structure"), panel), "keepTreeBox",
+                          layout::kKeepTreeBox);
+    c.skipExistingBox = named(new QCheckBox(QStringLiteral("Skip files already converted"), panel),
+                              "skipExistingBox", layout::kSkipExistingBox);
 
     c.Label14 = makeLabel(panel, "Label14", QStringLiteral("After  Done :"), layout::kAfterDoneLabel);
     c.afterDoneBox = makeList(panel, "afterDoneBox",

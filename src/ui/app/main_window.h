@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -88,6 +89,8 @@ struct MainWindowControls {
     QLineEdit* pathdir = nullptr;
     QPushButton* browseBtn = nullptr;
     QPushButton* OpenBtn = nullptr;
+    QCheckBox* keepTreeBox = nullptr;      // "Keep folder structure"
+    QCheckBox* skipExistingBox = nullptr;  // "Skip files already converted"
     QLabel* Label14 = nullptr;
     QComboBox* afterDoneBox = nullptr;
     QProgressBar* ProgressBar1 = nullptr;

@@ -51,15 +51,17 @@ inline constexpr QRect kPretimeLabel{594, 370, 183, 18};
 
 // Bottom rows
 inline constexpr QRect kSettingsCard{12, 406, 587, 96};
-inline constexpr QRect kProfileLabel{20, 416, 84, 28};
-inline constexpr QRect kProfileBox{108, 416, 232, 28};
-inline constexpr QRect kQualityLabel{344, 416, 100, 28};
-inline constexpr QRect kQualityBox{448, 416, 108, 28};
-inline constexpr QRect kSettingButton{562, 416, 28, 28};
-inline constexpr QRect kDestinationLabel{20, 462, 84, 28};
-inline constexpr QRect kPathdir{108, 462, 332, 28};
-inline constexpr QRect kBrowseButton{446, 462, 76, 28};
-inline constexpr QRect kOpenButton{528, 462, 64, 28};
+inline constexpr QRect kProfileLabel{20, 412, 84, 26};
+inline constexpr QRect kProfileBox{108, 412, 232, 26};
+inline constexpr QRect kQualityLabel{344, 412, 100, 26};
+inline constexpr QRect kQualityBox{448, 412, 108, 26};
+inline constexpr QRect kSettingButton{562, 411, 28, 28};
+inline constexpr QRect kDestinationLabel{20, 445, 84, 26};
+inline constexpr QRect kPathdir{108, 445, 332, 26};
+inline constexpr QRect kBrowseButton{446, 445, 76, 26};
+inline constexpr QRect kOpenButton{528, 445, 64, 26};
+inline constexpr QRect kKeepTreeBox{108, 477, 190, 20};
+inline constexpr QRect kSkipExistingBox{306, 477, 240, 20};
 inline constexpr QRect kAfterDoneLabel{611, 404, 172, 16};
 inline constexpr QRect kAfterDoneBox{611, 420, 172, 26};
 inline constexpr QRect kProgressBar{12, 520, 548, 26};

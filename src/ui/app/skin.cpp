@@ -89,6 +89,14 @@ QLabel#addLabel, QLabel#trimLabel, QLabel#effectLabel, QLabel#aboutLabel, QLabel
 }
 QLabel#addLabel:disabled, QLabel#trimLabel:disabled, QLabel#effectLabel:disabled { color: #4f566b; }
 
+QCheckBox { color: #a3abbd; background: transparent; spacing: 6px; }
+QCheckBox:focus { color: #e8ecf4; }
+QCheckBox::indicator {
+    width: 12px; height: 12px; border: 1px solid #4a5470; border-radius: 3px; background: #151922;
+}
+QCheckBox::indicator:hover { border-color: #ff7a45; }
+QCheckBox::indicator:checked { background: #e85a4f; border-color: #ff7a45; }
+
 QPushButton {
     background: #262c3c; color: #dfe4ef; border: 1px solid #363f56; border-radius: 6px; padding: 0 10px;
 }

@@ -118,6 +118,13 @@ void LogWindow::appendToLog(const QString& text, bool moveCaretToEnd)
     }
 }
 
+void LogWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_memo->textCursor().atEnd())
+        m_memo->ensureCursorVisible();
+}
+
 void LogWindow::toggleLog()
 {
     if (isVisible()) {

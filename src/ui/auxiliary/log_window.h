@@ -29,6 +29,11 @@ public Q_SLOTS:
     // Shows the window when it is hidden, hides it when it shows.
     void toggleLog();
 
+protected:
+    // Text added while the window was hidden was never laid out: a caret that was put at the end
+    // comes into view now.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QPlainTextEdit* m_memo;
     PictureButton* m_closeButton;

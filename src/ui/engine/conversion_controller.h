@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/desktop_announcer.h"
+#include "engine/source_prober.h"
 #include "platform/pipe_tool_channel.h"
 
 #include <QObject>
@@ -8,8 +10,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QActionGroup;
+class QMenu;
 class QShortcut;
+class QToolButton;
 
 namespace kesto::engine {
 class BatchDriver;
@@ -36,10 +42,22 @@ public:
     // Probes one source in steps (engine::SourceProber): it becomes a job or is refused with a
     // message. beginProbe is false when the tool could not start; continueProbe waits at most msecs
     // and is true once the probe is over.
-    bool beginProbe(const QString& fileName, const QString& settingsFile);
+    bool beginProbe(const QString& fileName, const QString& settingsFile, const engine::SourceOptions& options = {});
     bool continueProbe(int msecs);
 
     static constexpr const char* kStopQuestion = "Stop converting?";
+    static constexpr const char* kSimultaneousTitle = "Simultaneous conversions";
+    // The setting's file in the user data folder, and its key.
+    static constexpr const char* kOptionsFile = "batch.ini";
+    static constexpr const char* kSimultaneousKey = "SimultaneousConversions";
+
+    // How many conversions run at once: the remembered setting, by default one per processor.
+    int simultaneousConversions() const;
+    // Sets and remembers it; a running batch starts no more than that many from then on.
+    void setSimultaneousConversions(int count);
+    // The small options menu beside After Done, which holds the setting.
+    QToolButton* optionsButton() const { return m_optionsButton; }
+    QMenu* simultaneousMenu() const { return m_simultaneousMenu; }
 
     // The start button: converts the list, one job after the other. The batch runs on its own
     // while the window goes on; batchFinished() says when it is over. While a batch runs the
@@ -68,8 +86,10 @@ public:
     bool isBatchRunning() const;
 
     engine::BatchDriver* driver() const { return m_driver.get(); }
-    // The running converter's process id; -1 when none runs.
+    // The first converter's latest process id; -1 when none runs.
     pid_t converterPid() const { return m_pipes.converter ? m_pipes.converter->pid() : -1; }
+    // The process id of the converter that converts row; -1 when none does.
+    pid_t converterPidOf(int row) const;
     engine::SourceProber* prober() const { return m_prober.get(); }
 
 Q_SIGNALS:
@@ -80,6 +100,12 @@ Q_SIGNALS:
 
 private:
     void logStartFailure(int row, const QString& why);
+    QString optionsFile() const;
+    // As many converters' channels as the setting asks for.
+    void provideConverters();
+    void fillSimultaneousMenu();
+    void announceProgress();
+    void announceEnd(bool finished);
 
     MainWindow& m_window;
     QShortcut* m_stopKey;
@@ -88,6 +114,17 @@ private:
     std::unique_ptr<WindowBatchView> m_view;
     std::unique_ptr<engine::SourceProber> m_prober;
     std::unique_ptr<engine::BatchDriver> m_driver;
+    std::vector<std::unique_ptr<platform::PipeToolChannel>> m_moreConverters;
+    QToolButton* m_optionsButton = nullptr;
+    QMenu* m_simultaneousMenu = nullptr;
+    QActionGroup* m_simultaneousChoices = nullptr;
+    mutable int m_simultaneous = 0;  // 0: not read yet
+    DesktopAnnouncer m_announcer;
+    int m_converted = 0;
+    int m_failed = 0;
+    QString m_lastOutputFolder;
+    int m_announcedPercent = -1;
+    int m_announcedCount = -1;
 
     int m_openQuestions = 0;
     bool m_afterDoneHeld = false;  // the batch ended while a question was open

@@ -37,7 +37,20 @@ QPixmap skinPicture(const QString& path)
 
 WindowBatchView::WindowBatchView(MainWindow& window) : m_window(window)
 {
-    window.controls().ProgressBar1->setFormat(QStringLiteral("0%"));
+    QProgressBar* bar = window.controls().ProgressBar1;
+    bar->setFormat(QStringLiteral("0%"));
+    m_timeLeft = new QLabel(bar);
+    m_timeLeft->setObjectName(QStringLiteral("timeLeftLabel"));
+    m_timeLeft->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_timeLeft->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_timeLeft->setGeometry(bar->width() / 2 + 30, 0, bar->width() / 2 - 38, bar->height());
+    m_timeLeft->hide();
+}
+
+void WindowBatchView::showTimeLeft(const QString& text)
+{
+    m_timeLeft->setText(text);
+    m_timeLeft->setVisible(!text.isEmpty());
 }
 
 void WindowBatchView::setStartButtonEnabled(bool enabled)

@@ -3,6 +3,8 @@
 
 #include "engine/batch_view.h"
 
+class QLabel;
+
 namespace kesto::ui {
 
 class MainWindow;
@@ -22,9 +24,13 @@ public:
     void setProgressPosition(int position) override;
     void showLogButton() override;
     void appendToLog(const QString& text) override;
+    // At the right end of the progress bar.
+    void showTimeLeft(const QString& text) override;
+    QLabel* timeLeftLabel() const { return m_timeLeft; }
 
 private:
     MainWindow& m_window;
+    QLabel* m_timeLeft;
 };
 
 }  // namespace kesto::ui

@@ -6,11 +6,16 @@
 #include "app/picture_button.h"
 #include "app/picture_panel.h"
 #include "app/time_text.h"
+#include "auxiliary/log_window.h"
+#include "app/message_boxes.h"
+#include "profiles/ini_file.h"
+#include "joblist/chapter_menu.h"
 #include "joblist/job_list.h"
 #include "joblist/job_list_view.h"
 #include "joblist/output_name_editor.h"
 #include "preview/preview_controller.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -37,6 +42,14 @@
 namespace kesto::ui {
 
 namespace {
+
+// Where the two folder options are remembered, in the user data folder (beside the profile folder,
+// whose files are the profiles' own).
+constexpr const char* kLibraryOptionsFile = "folders.ini";
+constexpr const char* kLibrarySection = "Library";
+constexpr const char* kKeepTreeKey = "KeepTree";
+constexpr const char* kSkipExistingKey = "SkipExisting";
+constexpr const char* kFolderFilter = "Folder (every media file below it) (*)";
 
 QStringList localFilesOf(const QMimeData* data)
 {
@@ -93,6 +106,11 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
     auto* addKey = new QShortcut(QKeySequence(QKeySequence::Open), &window);
     connect(addKey, &QShortcut::activated, c.addButton, &QAbstractButton::click);
 
+    m_chapterMenu = new ChapterMenu(window);
+    connect(c.keepTreeBox, &QCheckBox::toggled, this, [this](bool on) { saveLibraryOption(kKeepTreeKey, on); });
+    connect(c.skipExistingBox, &QCheckBox::toggled, this,
+            [this](bool on) { saveLibraryOption(kSkipExistingKey, on); });
+
     window.installEventFilter(this);
     // Each tick takes one short step of the probe: the window's events are handled between steps.
     m_probeTick.setInterval(0);
@@ -108,7 +126,46 @@ JobListController::JobListController(MainWindow& window) : QObject(&window), m_w
     connect(&m_probeStatusDelay, &QTimer::timeout, this, &JobListController::showProbeStatus);
 }
 
-JobListController::~JobListController() = default;
+JobListController::~JobListController()
+{
+    if (m_scanThread != nullptr) {
+        m_cancelScan->store(true);
+        m_scanThread->wait();
+        delete m_scanThread;
+    }
+}
+
+void JobListController::loadLibraryOptions()
+{
+    const app::WorkspacePaths& paths = m_window.paths();
+    if (paths.userDataDirectory.isEmpty())
+        return;
+    const QString file = paths.userDataDirectory + u'/' + QLatin1StringView(kLibraryOptionsFile);
+    const MainWindowControls& c = m_window.controls();
+    const QSignalBlocker keepTree(c.keepTreeBox), skipExisting(c.skipExistingBox);
+    const auto isOn = [&](const char* key) {
+        return profiles::readIniValue(file, QLatin1StringView(kLibrarySection), QLatin1StringView(key), QStringLiteral("0"), 1)
+            == u'1';
+    };
+    c.keepTreeBox->setChecked(isOn(kKeepTreeKey));
+    c.skipExistingBox->setChecked(isOn(kSkipExistingKey));
+}
+
+void JobListController::saveLibraryOption(const char* key, bool value)
+{
+    const app::WorkspacePaths& paths = m_window.paths();
+    if (paths.userDataDirectory.isEmpty())
+        return;
+    profiles::writeIniValue(paths.userDataDirectory + u'/' + QLatin1StringView(kLibraryOptionsFile),
+                            QLatin1StringView(kLibrarySection), QLatin1StringView(key),
+                            value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QString JobListController::folderSummaryText(int added, int notMedia, int unreadable)
+{
+    return QStringLiteral("Files added: %1. Not media: %2. Could not be read: %3.").arg(added).arg(notMedia).arg(unreadable)
+        + (notMedia + unreadable > 0 ? QStringLiteral(" The log lists them.") : QString());
+}
 
 void JobListController::connectPreview(PreviewController& preview)
 {
@@ -143,8 +200,14 @@ void JobListController::addFromDialog()
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilters({QString::fromLatin1(kFlashFilter), QString::fromLatin1(kSupportedFilter)});
+    dialog.setNameFilters({QString::fromLatin1(kFlashFilter), QString::fromLatin1(kSupportedFilter),
+                           QString::fromLatin1(kFolderFilter)});
     dialog.selectNameFilter(QString::fromLatin1(kFlashFilter));
+    // The folder choice picks one folder, whose media files are all added.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setFileMode(filter == QLatin1StringView(kFolderFilter) ? QFileDialog::Directory
+                                                                      : QFileDialog::ExistingFiles);
+    });
     dialog.setSizeGripEnabled(true);
     QStringList chosen;
     m_inDialog = true;
@@ -160,13 +223,97 @@ void JobListController::addFromDialog()
 void JobListController::addFiles(const QStringList& fileNames)
 {
     m_window.controls().listview->show();
-    m_waitingFiles.insert(m_waitingFiles.end(), fileNames.begin(), fileNames.end());
+    if (m_scanThread != nullptr) {
+        m_heldFiles << fileNames;
+        return;
+    }
+    if (std::any_of(fileNames.begin(), fileNames.end(), [](const QString& name) { return QFileInfo(name).isDir(); })) {
+        startScan(fileNames);
+        return;
+    }
+    for (const QString& name : fileNames)
+        m_waitingFiles.push_back({name, {}, false});
     if (!isAdding()) {
         finishAdding();
         return;
     }
     if (!m_inProbeStep)
         m_probeTick.start();
+}
+
+void JobListController::startScan(const QStringList& fileNames)
+{
+    m_cancelScan = std::make_shared<std::atomic_bool>(false);
+    auto result = std::make_shared<joblist::SourceScan>();
+    const std::shared_ptr<std::atomic_bool> cancel = m_cancelScan;
+    m_scanThread = QThread::create([fileNames, cancel, result] { *result = joblist::scanSources(fileNames, cancel.get()); });
+    connect(m_scanThread, &QThread::finished, this, [this, result] { scanFinished(std::move(*result)); });
+    if (!m_tally) {
+        m_restingCaption = m_window.controls().progressEdit->text();
+        m_tally.emplace();
+    }
+    m_window.controls().progressEdit->setText(QStringLiteral("looking for media files"));
+    m_scanThread->start();
+}
+
+void JobListController::scanFinished(joblist::SourceScan scan)
+{
+    m_scanThread->deleteLater();
+    m_scanThread = nullptr;
+    if (m_cancelScan->load())
+        return;  // the window is closing
+    FolderTally& tally = *m_tally;
+    tally.notMedia << scan.notMedia;
+    tally.unreadable << scan.unreadable;
+    for (joblist::FoundSource& found : scan.sources) {
+        const bool fromFolder = !found.treeRoot.isEmpty();
+        tally.total += fromFolder ? 1 : 0;
+        QString path = found.path;
+        m_waitingFiles.push_back({std::move(path), std::move(found), fromFolder});
+    }
+    if (tally.probed == tally.total)
+        showFolderSummary();
+    const QStringList held = std::exchange(m_heldFiles, {});
+    if (!held.isEmpty()) {
+        addFiles(held);
+        return;
+    }
+    if (!isAdding())
+        finishAdding();
+    else if (!m_inProbeStep)
+        m_probeTick.start();
+}
+
+void JobListController::endFolderFile(bool added)
+{
+    FolderTally& tally = *m_tally;
+    ++tally.probed;
+    if (added)
+        ++tally.added;
+    else
+        tally.unreadable << m_probingFile->path;
+    if (tally.probed == tally.total && m_scanThread == nullptr)
+        showFolderSummary();
+}
+
+void JobListController::showFolderSummary()
+{
+    FolderTally tally = std::move(*m_tally);
+    m_tally.reset();
+    const MainWindowControls& c = m_window.controls();
+    c.progressEdit->setText(m_restingCaption);
+    QString log = QStringLiteral("\nFolders: %1 files added, %2 not media, %3 could not be read.\n")
+                      .arg(tally.added).arg(tally.notMedia.size()).arg(tally.unreadable.size());
+    for (const QString& path : std::as_const(tally.notMedia))
+        log += QStringLiteral("not media: %1\n").arg(path);
+    for (const QString& path : std::as_const(tally.unreadable))
+        log += QStringLiteral("could not be read: %1\n").arg(path);
+    if (LogWindow* window = m_window.logWindow())
+        window->appendToLog(log, false);
+    c.logBtn->show();
+    const QString text = folderSummaryText(tally.added, int(tally.notMedia.size()), int(tally.unreadable.size()));
+    Q_EMIT folderSummaryShown(text);
+    showNotice(&m_window, text);
 }
 
 void JobListController::probeStep()
@@ -187,13 +334,34 @@ void JobListController::probeStep()
             if (!continueProbe || continueProbe(left)) {
                 m_probing = false;
                 probeEnded();
+                if (m_probingFile && m_probingFile->fromFolder && m_tally)
+                    endFolderFile(m_window.jobList().count() > m_jobsBeforeProbe);
+                m_probingFile.reset();
             }
         } else if (!m_waitingFiles.empty()) {
-            const QString fileName = m_waitingFiles.front();
+            WaitingFile file = std::move(m_waitingFiles.front());
             m_waitingFiles.pop_front();
-            m_probing = beginProbe && beginProbe(fileName, settingsFileForNewJobs());
-            if (m_probing)
-                probeBegun(fileName);
+            const MainWindowControls& c = m_window.controls();
+            engine::SourceOptions options;
+            options.skipExisting = c.skipExistingBox->isChecked();
+            options.quiet = file.fromFolder;
+            if (file.fromFolder && c.keepTreeBox->isChecked()) {
+                const QString top = QFileInfo(file.found.treeRoot).fileName();
+                const QString& below = file.found.relativeFolder;
+                options.subfolder = top.isEmpty() || below.isEmpty() ? top + below : top + u'/' + below;
+            }
+            if (file.fromFolder && m_tally)
+                c.progressEdit->setText(QStringLiteral("probing %1 of %2").arg(m_tally->probed + 1).arg(m_tally->total));
+            m_jobsBeforeProbe = m_window.jobList().count();
+            m_probingFile = std::move(file);
+            m_probing = beginProbe && beginProbe(m_probingFile->path, settingsFileForNewJobs(), options);
+            if (m_probing) {
+                probeBegun(m_probingFile->path);
+            } else {
+                if (m_probingFile->fromFolder && m_tally)
+                    endFolderFile(false);
+                m_probingFile.reset();
+            }
         }
     } while (isAdding() && step.elapsed() < kProbeStepMs);
     m_inProbeStep = false;
@@ -378,6 +546,9 @@ bool JobListController::eventFilter(QObject* watched, QEvent* event)
     if (watched == &m_window && event->type() == QEvent::Close) {
         // The program is ending (its tools too): no further probe, no message about the last one.
         m_waitingFiles.clear();
+        m_heldFiles.clear();
+        if (m_cancelScan)
+            m_cancelScan->store(true);
         m_probeTick.stop();
         m_probing = false;
         probeEnded();

@@ -1,19 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/source_prober.h"
+#include "joblist/source_folders.h"
+
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QLabel;
 
 namespace kesto::ui {
 
+class ChapterMenu;
 class MainWindow;
 class OutputNameEditor;
 class PreviewController;
@@ -36,7 +44,8 @@ public:
     // beginProbe starts it with the settings file that holds the selected profile (false: it could
     // not start, its message has been shown); continueProbe waits at most msecs and is true once the
     // source has become a job or has been refused.
-    std::function<bool(const QString& fileName, const QString& settingsFile)> beginProbe;
+    std::function<bool(const QString& fileName, const QString& settingsFile, const engine::SourceOptions& options)>
+        beginProbe;
     std::function<bool(int msecs)> continueProbe;
     // How long one step of a probe may hold the window at most.
     static constexpr int kProbeStepMs = 10;
@@ -71,9 +80,11 @@ public:
     // What a drop, the open dialog and files handed to the program come through: shows the list view
     // and queues the files behind those still waiting. Returns at once; the files are probed one
     // after the other, in order, while the window goes on. The list view stays only with jobs.
+    // A folder stands for the media files below it: they are looked for on a thread of their own,
+    // and one message at the end tells how many were added and how many were not.
     void addFiles(const QStringList& fileNames);
-    // Whether files wait to be probed or a probe runs.
-    bool isAdding() const { return m_probing || !m_waitingFiles.empty(); }
+    // Whether files wait to be probed, a probe runs or folders are being looked through.
+    bool isAdding() const { return m_probing || !m_waitingFiles.empty() || m_scanThread != nullptr; }
     // Whether jobs may still come from what the user has done: files being added, or the open
     // dialog open (its files are queued when it closes).
     bool mayAddJobs() const { return m_inDialog || isAdding(); }
@@ -88,15 +99,43 @@ public:
     int clickedJob() const;
 
     OutputNameEditor& nameEditor() { return *m_nameEditor; }
+    ChapterMenu& chapterMenu() { return *m_chapterMenu; }
+
+    // Sets "Keep folder structure" and "Skip files already converted" as they were last left.
+    void loadLibraryOptions();
+
+    // The text of the message that ends the adding of folders.
+    static QString folderSummaryText(int added, int notMedia, int unreadable);
 
 Q_SIGNALS:
     // The last of the queued files has been probed.
     void addingFinished();
+    // A folder's files have all been probed; text is what the message said.
+    void folderSummaryShown(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct WaitingFile {
+        QString path;
+        joblist::FoundSource found;  // where a file of a folder was found
+        bool fromFolder = false;
+    };
+    // What the folders of one drop (or one use of the dialog) came to.
+    struct FolderTally {
+        int total = 0;      // files to probe
+        int probed = 0;
+        int added = 0;
+        QStringList notMedia;
+        QStringList unreadable;
+    };
+
+    void startScan(const QStringList& fileNames);
+    void scanFinished(joblist::SourceScan scan);
+    void endFolderFile(bool added);
+    void showFolderSummary();
+    void saveLibraryOption(const char* key, bool value);
     void probeStep();
     void probeBegun(const QString& fileName);
     void probeEnded();
@@ -109,11 +148,19 @@ private:
 
     MainWindow& m_window;
     OutputNameEditor* m_nameEditor;
+    ChapterMenu* m_chapterMenu = nullptr;
     QPersistentModelIndex m_clickedJob;
     QPoint m_pressPos;
     bool m_fitPending = false;
 
-    std::deque<QString> m_waitingFiles;
+    std::deque<WaitingFile> m_waitingFiles;
+    std::optional<WaitingFile> m_probingFile;
+    int m_jobsBeforeProbe = 0;
+    QThread* m_scanThread = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancelScan;
+    QStringList m_heldFiles;  // dropped while folders were looked through: they follow
+    std::optional<FolderTally> m_tally;
+    QString m_restingCaption;  // the progress caption's text before "probing N of M"
     QTimer m_probeTick;
     bool m_probing = false;            // a probe has begun and is not over
     bool m_inProbeStep = false;        // a step runs (its message box may run an event loop)

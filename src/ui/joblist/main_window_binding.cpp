@@ -22,8 +22,9 @@ void MainWindow::bindJobControls()
     ProfileBoxController* profileBox = m_profileBoxController;
     DestinationController* destination = m_destinationController;
 
-    list->beginProbe = [conversion](const QString& fileName, const QString& settingsFile) {
-        return conversion->beginProbe(fileName, settingsFile);
+    list->beginProbe = [conversion](const QString& fileName, const QString& settingsFile,
+                                    const engine::SourceOptions& options) {
+        return conversion->beginProbe(fileName, settingsFile, options);
     };
     list->continueProbe = [conversion](int msecs) { return conversion->continueProbe(msecs); };
     // Sources dropped or chosen before or during a batch are converted by it.
@@ -36,7 +37,10 @@ void MainWindow::bindJobControls()
 
     m_hooks.registerDropTargets = [list] { list->registerDropTargets(); };
     m_hooks.createToolPipes = [conversion] { conversion->createToolPipes(); };
-    m_hooks.loadDestinationHistory = [destination] { destination->loadHistory(); };
+    m_hooks.loadDestinationHistory = [destination, list] {
+        destination->loadHistory();
+        list->loadLibraryOptions();
+    };
     m_hooks.saveDestinationHistory = [destination] { destination->saveHistory(); };
     m_hooks.isIdle = [conversion] { return conversion->isIdle(); };
     m_hooks.endConversion = [conversion] { conversion->endConversion(); };
