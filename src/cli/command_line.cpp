@@ -81,7 +81,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                                     "peak, one line a file, and converts nothing."));
     const QCommandLineOption replayGain(QStringLiteral("replaygain"),
                                         QStringLiteral("Audio that is copied gets ReplayGain track gain and peak "
-                                                       "tags (MP3); not with --loudness."));
+                                                       "tags (MP3, MP4); not with --loudness."));
     const QCommandLineOption keepTree(QStringLiteral("keep-tree"),
                                       QStringLiteral("Puts the files found in a FOLDER into a folder of its name in the "
                                                      "destination, with the same folders below it."));
