@@ -1045,10 +1045,6 @@ Exit-Status: 0, wenn jede Datei konvertiert wurde, 1, wenn eine Datei abgelehnt 
         <translation>Gibt für jede FILE die integrierte Lautheit, den Lautheitsbereich und den True Peak aus, eine Zeile je Datei, und konvertiert nichts.</translation>
     </message>
     <message>
-        <source>Audio that is copied gets ReplayGain track gain and peak tags (MP3); not with --loudness.</source>
-        <translation>Kopierter Ton erhält ReplayGain-Tags für Titelverstärkung und Spitze (MP3); nicht mit --loudness.</translation>
-    </message>
-    <message>
         <source>--loudness takes a level from -70 to -5 LUFS, not &quot;%1&quot;</source>
         <translation>--loudness nimmt einen Pegel von -70 bis -5 LUFS, nicht &quot;%1&quot;</translation>
     </message>
@@ -1173,6 +1169,10 @@ Profilen, Qualitätsstufen und Zielregeln des Desktop-Programms.</translation>
     <message>
         <source>  unreadable     %1</source>
         <translation>  unlesbar           %1</translation>
+    </message>
+    <message>
+        <source>Audio that is copied gets ReplayGain track gain and peak tags (MP3, MP4); not with --loudness.</source>
+        <translation>Kopierter Ton erhält ReplayGain-Tags für Titelverstärkung und Spitze (MP3, MP4); nicht mit --loudness.</translation>
     </message>
 </context>
 <context>

@@ -1045,10 +1045,6 @@ un error de uso, 130 si se interrumpe con Ctrl-C.
         <translation>Muestra de cada FILE la sonoridad integrada, el rango de sonoridad y el pico real, una línea por archivo, y no convierte nada.</translation>
     </message>
     <message>
-        <source>Audio that is copied gets ReplayGain track gain and peak tags (MP3); not with --loudness.</source>
-        <translation>El audio copiado recibe etiquetas ReplayGain de ganancia y pico de pista (MP3); no con --loudness.</translation>
-    </message>
-    <message>
         <source>--loudness takes a level from -70 to -5 LUFS, not &quot;%1&quot;</source>
         <translation>--loudness admite un nivel de -70 a -5 LUFS, no &quot;%1&quot;</translation>
     </message>
@@ -1173,6 +1169,10 @@ perfiles, niveles de calidad y reglas de destino del programa de escritorio.</tr
     <message>
         <source>  unreadable     %1</source>
         <translation>  ilegible       %1</translation>
+    </message>
+    <message>
+        <source>Audio that is copied gets ReplayGain track gain and peak tags (MP3, MP4); not with --loudness.</source>
+        <translation>El audio copiado recibe etiquetas ReplayGain de ganancia y pico de pista (MP3, MP4); no con --loudness.</translation>
     </message>
 </context>
 <context>

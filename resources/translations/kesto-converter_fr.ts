@@ -1045,10 +1045,6 @@ une erreur d&apos;utilisation, 130 en cas d&apos;interruption par Ctrl-C.
         <translation>Affiche pour chaque FILE la sonie intégrée, la plage de sonie et la crête vraie, une ligne par fichier, et ne convertit rien.</translation>
     </message>
     <message>
-        <source>Audio that is copied gets ReplayGain track gain and peak tags (MP3); not with --loudness.</source>
-        <translation>Le son copié reçoit les étiquettes ReplayGain de gain et de crête de piste (MP3) ; pas avec --loudness.</translation>
-    </message>
-    <message>
         <source>--loudness takes a level from -70 to -5 LUFS, not &quot;%1&quot;</source>
         <translation>--loudness prend un niveau de -70 à -5 LUFS, et non &quot;%1&quot;</translation>
     </message>
@@ -1173,6 +1169,10 @@ profils, les niveaux de qualité et les règles de destination du programme de b
     <message>
         <source>  unreadable     %1</source>
         <translation>  illisible     %1</translation>
+    </message>
+    <message>
+        <source>Audio that is copied gets ReplayGain track gain and peak tags (MP3, MP4); not with --loudness.</source>
+        <translation>Le son copié reçoit les étiquettes ReplayGain de gain et de crête de piste (MP3, MP4) ; pas avec --loudness.</translation>
     </message>
 </context>
 <context>

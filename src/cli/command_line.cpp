@@ -107,7 +107,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         QStringLiteral("replaygain"),
         QCoreApplication::translate("kesto-convert",
                                     "Audio that is copied gets ReplayGain track gain and peak "
-                                    "tags (MP3); not with --loudness."));
+                                    "tags (MP3, MP4); not with --loudness."));
     const QCommandLineOption keepTree(
         QStringLiteral("keep-tree"),
         QCoreApplication::translate("kesto-convert",

@@ -184,6 +184,23 @@ TEST_F(TopDecoderLoudness, MeasuresTheStationaryTestSignals)
     }
 }
 
+// The meter oversamples only blocks whose sample peak could hide a higher true peak: a quarter of the
+// sample rate at 45 degrees has its samples 3 dB under its true peak, after a louder sample peak.
+TEST_F(TopDecoderLoudness, FindsATruePeakBetweenTheSamples)
+{
+    const std::string source = file("between.wav");
+    const std::string channel = "if(lt(t\\,10)\\,pow(10\\,-6/20)*sin(2*PI*1000*t)\\,pow(10\\,-5/20)*sin(2*PI*12000*t+PI/4))";
+    ASSERT_TRUE(makeMedia({"-f", "lavfi", "-i", "aevalsrc=" + channel + "|" + channel + ":s=48000:d=20", "-c:a",
+                           "pcm_f32le", source})
+                    .exitedWith(0));
+    const ToolRun run = runDecoder({"-i", source, "-measure"});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const auto figures = printedFigures(run.output);
+    ASSERT_TRUE(figures) << run.output;
+    EXPECT_LE(figures->truePeak, -5 + 0.2);
+    EXPECT_GE(figures->truePeak, -5 - 0.4);
+}
+
 TEST_F(TopDecoderLoudness, MeasuresOnlyTheSpanAsked)
 {
     const std::string source = file("steps.wav");
@@ -369,6 +386,44 @@ TEST_F(TopDecoderLoudness, CopiedMp3GetsReplayGainTags)
 
     // With -loudness it cannot go: the audio would change.
     EXPECT_TRUE(runDecoder({"-y", "-i", source, "-replaygain", "-loudness", "-16", file("both.mp3")}).exitedWith(2));
+}
+
+// Copied AAC in M4A gets them as iTunes-style freeform items, which ffprobe reads back; the file
+// decodes without an error to the samples of the same copy without them.
+TEST_F(TopDecoderLoudness, CopiedM4aGetsReplayGainItems)
+{
+    const std::string source = file("tagged-source.m4a");
+    ASSERT_TRUE(makeMedia({"-i", file("music.wav"), "-t", "20", "-c:a", "aac", "-b:a", "128k", source}).exitedWith(0));
+    const ToolRun measured = runDecoder({"-i", source, "-measure"});
+    const auto figures = printedFigures(measured.output);
+    ASSERT_TRUE(figures) << measured.output;
+
+    const std::string plain = file("plain.m4a");
+    const std::string output = file("tagged.m4a");
+    ASSERT_TRUE(runDecoder({"-y", "-i", source, "-acodec", "aac", "-ab", "128k", plain}).exitedWith(0));
+    const ToolRun run = runDecoder({"-y", "-i", source, "-acodec", "aac", "-ab", "128k", "-replaygain", output});
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    EXPECT_NE(run.output.find("audio copied, not re-encoded"), std::string::npos) << run.output;
+    const ToolRun probe = runTool("/usr/bin/ffprobe", {"-v", "error", "-show_entries", "format_tags", "-of",
+                                                       "default=noprint_wrappers=1", output});
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(probe.output, match,
+                                  std::regex(R"(TAG:replaygain_track_gain=(-?[0-9]+\.[0-9]{2}) dB)")))
+        << probe.output;
+    EXPECT_NEAR(std::stod(match[1]), -18.0 - figures->integrated, 0.02);
+    ASSERT_TRUE(std::regex_search(probe.output, match, std::regex(R"(TAG:replaygain_track_peak=([0-9]\.[0-9]{6}))")))
+        << probe.output;
+    EXPECT_NEAR(20 * std::log10(std::stod(match[1])), figures->truePeak, 0.01);
+
+    std::string decoded[2];
+    for (int index = 0; index < 2; ++index) {
+        const std::string samples = file("decoded.f32");
+        const ToolRun decode = makeMedia({"-xerror", "-i", index == 0 ? plain : output, "-f", "f32le", samples});
+        ASSERT_TRUE(decode.exitedWith(0)) << decode.output;
+        decoded[index] = readFile(samples);
+    }
+    EXPECT_FALSE(decoded[0].empty());
+    EXPECT_TRUE(decoded[0] == decoded[1]) << "the tagged copy decodes to other samples";
 }
 
 TEST_F(TopDecoderLoudness, RefusesWhatItCannotDo)

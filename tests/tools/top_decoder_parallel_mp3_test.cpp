@@ -5,13 +5,17 @@
 #include "mp3_pieces.h"
 #include "mp3_stream.h"
 #include "mp3_repacker.h"
+#include "processor_count.h"
 #include "tool_process.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 #include <regex>
+#include <sched.h>
 
 using namespace kesto::test;
 
@@ -514,25 +518,110 @@ TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
 }
 
 // The audio waits for the encoders in pieces of bounded length, however long the file: ten minutes
-// take about the memory that two take, where holding the decoded audio would take 200 MB more.
+// take about the memory that two take, where holding the decoded audio would take 200 MB more. With
+// many encoders (as many as there are processors, up to 16) the pieces are shorter and none keeps
+// its input whole: ten minutes take about what five take (where all the encoders are at work),
+// where pieces kept whole took 40 MB more at 16.
 TEST_F(TopDecoderParallelMp3, MemoryStaysFlatWhateverTheLength)
 {
     const std::string source = longSource();
-    const auto peakKilobytes = [&](const std::string& length) {
+    const auto peakKilobytes = [&](const std::string& threads, const std::string& length) {
         RunSettings settings;
         // Freed blocks would wait in the address sanitizer's quarantine and count as used.
         settings.environment = {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0"};
         const ToolRun run = runDecoder({"-y", "-i", source, "-t", length, "-acodec", "libmp3lame", "-ab", "128k",
-                                        "-threads", "2", file("memory.mp3")},
+                                        "-threads", threads, file("memory.mp3")},
                                        settings);
         EXPECT_TRUE(run.exitedWith(0)) << run.output;
         return run.peakKilobytes;
     };
-    const long twoMinutes = peakKilobytes("120");
-    const long tenMinutes = peakKilobytes("600");
-    ASSERT_GT(twoMinutes, 0);
-    EXPECT_LT(tenMinutes - twoMinutes, 64 * 1024)
-        << "two minutes: " << twoMinutes << " kB, ten: " << tenMinutes << " kB";
+    struct Case {
+        std::string threads;
+        std::string shorter;
+        long growth;  // kB from the shorter span to ten minutes, at most
+    };
+    std::vector<long> tenMinutes;
+    for (const Case& row : {Case {"2", "120", 64 * 1024}, Case {"16", "300", 32 * 1024}}) {
+        SCOPED_TRACE(row.threads + " encoders");
+        const long shorter = peakKilobytes(row.threads, row.shorter);
+        tenMinutes.push_back(peakKilobytes(row.threads, "600"));
+        ASSERT_GT(shorter, 0);
+        EXPECT_LT(tenMinutes.back() - shorter, row.growth)
+            << row.shorter << " s: " << shorter << " kB, ten minutes: " << tenMinutes.back() << " kB";
+    }
+    // Each encoder holds little of the audio: 16 take a few tens of megabytes more than two, where
+    // pieces kept whole took over 120 MB more.
+    EXPECT_LT(tenMinutes[1] - tenMinutes[0], 64 * 1024)
+        << "two encoders: " << tenMinutes[0] << " kB, sixteen: " << tenMinutes[1] << " kB";
+}
+
+// The processors a cgroup's cpu.max grants: its quota over its period, rounded up; no limit for "max"
+// or for what does not read as a quota and a period.
+TEST(TopDecoderProcessors, CpuMaxReadsAsProcessors)
+{
+    using kesto::decoder::processorsOfCpuMax;
+    struct Case {
+        const char* text;
+        std::optional<int> processors;
+    };
+    for (const Case& row : {Case {"max 100000\n", std::nullopt}, Case {"200000 100000\n", 2}, Case {"150000 100000\n", 2},
+                            Case {"50000 100000", 1}, Case {"1500000 100000", 15}, Case {"", std::nullopt},
+                            Case {"100000", std::nullopt}, Case {"0 100000", std::nullopt}, Case {"x 100000", std::nullopt}}) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(processorsOfCpuMax(row.text), row.processors);
+    }
+}
+
+// Runs `work` with this thread, and so the tools it starts, on the first `count` of its processors.
+bool onProcessors(int count, const std::function<void()>& work)
+{
+    cpu_set_t all;
+    if (sched_getaffinity(0, sizeof all, &all) != 0 || CPU_COUNT(&all) < count) {
+        return false;
+    }
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &some);
+            ++taken;
+        }
+    }
+    if (sched_setaffinity(0, sizeof some, &some) != 0) {
+        return false;
+    }
+    work();
+    return sched_setaffinity(0, sizeof all, &all) == 0;
+}
+
+// By default one encoder a processor the tool may run on: on one processor the single encoder's file,
+// on two the file of two. More encoders than processors asked for cut the audio as asked and take
+// turns: the file is the one those encoders make on a machine with processors enough.
+TEST_F(TopDecoderParallelMp3, EncodersFitTheProcessors)
+{
+    const std::vector<std::string> settings {"-ac", "2", "-ar", "44100", "-ab", "128k"};
+    const auto encoded = [&](const std::string& name, const std::string& threads) {
+        const Encoded result = encode(file("music.wav"), file(name), threads, settings);
+        EXPECT_TRUE(result.run.exitedWith(0)) << result.run.output;
+        return readFile(file(name));
+    };
+    const std::string single = encoded("single.mp3", "1");
+    const std::string two = encoded("two.mp3", "2");
+    const std::string six = encoded("six.mp3", "6");
+    ASSERT_NE(single, two);
+    ASSERT_NE(two, six);
+    std::string defaultOnOne, defaultOnTwo, sixOnTwo;
+    if (!onProcessors(1, [&] { defaultOnOne = encoded("default-on-one.mp3", "0"); })) {
+        GTEST_SKIP() << "the processors cannot be chosen";
+    }
+    EXPECT_TRUE(defaultOnOne == single) << "the default on one processor is the single encoder";
+    if (onProcessors(2, [&] {
+            defaultOnTwo = encoded("default-on-two.mp3", "0");
+            sixOnTwo = encoded("six-on-two.mp3", "6");
+        })) {
+        EXPECT_TRUE(defaultOnTwo == two) << "the default on two processors is two encoders";
+        EXPECT_TRUE(sixOnTwo == six) << "six encoders asked for on two processors";
+    }
 }
 
 }  // namespace

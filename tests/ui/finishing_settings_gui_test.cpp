@@ -144,6 +144,7 @@ private Q_SLOTS:
     void defaultAndProfileChoiceLoadLibraryFiles();
     void okWithAnotherExtensionRenamesOutputs();
     void savedProfileReachesListAndFiles();
+    void savedProfileCarriesTheJobsLoudness();
     void cancelAfterSaveAsKeepsProfileAndJobs();
     void replaceQuestion();
     void replaceQuestionTakesNoOnEnter();
@@ -440,6 +441,31 @@ void SettingsDialogTest::savedProfileReachesListAndFiles()
     QCOMPARE(stored.selectors[kesto::profiles::SampleRateSelector].text, QStringLiteral("22050 Hz"));
     QCOMPARE(stored.selectors[kesto::profiles::BitRateSelector].text, QStringLiteral("64 kbps"));
     QCOMPARE(kesto::profiles::listProfiles(paths).last(), QStringLiteral("Voice (*.mp3)"));
+}
+
+// The first target's loudness goes into the saved profile's section, and the profile gives it back.
+void SettingsDialogTest::savedProfileCarriesTheJobsLoudness()
+{
+    addJob(QStringLiteral("talk"), QStringLiteral("128 kbps"), QStringLiteral("44100 Hz"), QStringLiteral("2 Channels Stereo"));
+    addJob(QStringLiteral("song"), QStringLiteral("128 kbps"), QStringLiteral("44100 Hz"), QStringLiteral("2 Channels Stereo"));
+    record(0).loudness = -23.5;
+    record(1).loudness = -14.0;
+    const auto& paths = m_window->paths();
+    bool shown = false;
+    onNextDialog<SettingsDialog>([&](SettingsDialog* dialog) {
+        shown = true;
+        saveAsWith(QStringLiteral("Quiet talk"));
+        button(dialog, "saveasBtn")->click();
+        QVERIFY(dialog->profilesAdded());
+        button(dialog, "okBtn")->click();
+    });
+    m_window->jobList().select(0);
+    m_window->jobList().select(1, false);
+    clickSettings();
+    QVERIFY(shown);
+    const QString profile = QStringLiteral("Quiet talk (*.mp3)");
+    QVERIFY(sectionLines(paths.userProfileListFile, profile).contains(QStringLiteral("Loudness=-23.5")));
+    QCOMPARE(kesto::profiles::profileLoudness(paths.userProfileListFile, profile), std::optional<double>(-23.5));
 }
 
 void SettingsDialogTest::cancelAfterSaveAsKeepsProfileAndJobs()

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "converter.h"
 
+#include "processor_count.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <sched.h>
-#include <thread>
 
 namespace kesto::decoder {
 namespace {
@@ -30,15 +30,6 @@ std::string timeOfDayText(int64_t seconds)
     std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                   static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
     return text;
-}
-
-int processorCount()
-{
-    cpu_set_t usable;
-    if (sched_getaffinity(0, sizeof usable, &usable) == 0) {
-        return std::max(CPU_COUNT(&usable), 1);
-    }
-    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
 }
 
 }  // namespace
@@ -145,9 +136,13 @@ Status Converter::prepareOutput(const std::string& note)
     if (const std::string cover = m_writer.coverNote(); !cover.empty()) {
         m_console.printNote(cover);
     }
-    const int threads = m_options.threads > 0 ? m_options.threads : processorCount();
+    // More encoders than processors would only take turns on them: the pieces asked for are cut as
+    // asked, so the file is the same on any machine, and shared out among one encoder a processor.
+    const int processors = usableProcessors();
+    const int threads = m_options.threads > 0 ? m_options.threads : processors;
+    const int encoders = std::min(threads, processors);
     if (threads > 1 && ParallelMp3Encoder::suits(m_writer.encoder())) {
-        m_parallel = std::make_unique<ParallelMp3Encoder>(m_writer, threads, expectedSamples(), m_interrupt, [this] {
+        m_parallel = std::make_unique<ParallelMp3Encoder>(m_writer, threads, encoders, expectedSamples(), m_interrupt, [this] {
             m_console.printProgress(m_writer.fileBytes(), m_writer.secondsWritten(), false);
         });
     }

@@ -96,6 +96,9 @@ Status Converter::measureSpan(const Options& format, LoudnessMeter& meter, std::
     if (measured) {
         return measured;
     }
+    if (auto failure = meter.finish()) {
+        return failure;
+    }
     return checkSpanComplete();
 }
 
@@ -130,7 +133,9 @@ Status Converter::measureInParts(const Options& options, const Options& format, 
             part->options.length = options.start + *options.length - part->options.start;
         }
         if (trial) {
+            // The first pass of a normalising: the limiter needs the true peaks the gain can take near the ceiling.
             part->trial = std::make_unique<LoudnessTrial>(spanSamples, rate, static_cast<int>(parts));
+            part->meter.aimAt(*options.loudness, options.truePeak);
         }
         list.push_back(std::move(part));
     }

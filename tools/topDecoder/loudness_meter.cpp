@@ -12,6 +12,15 @@
 namespace kesto::decoder {
 namespace {
 
+// The oversampling filter's history is 13 samples: a block measured after one that was not starts
+// the filter on this much of the block before.
+constexpr size_t kWarmUp = 32;
+// How far under the ceiling a block's bound, at the estimated gain, still gets its true peak: the
+// loudness of the rest of the span may take the gain this much higher.
+constexpr double kEstimateMarginDb = 6.0;
+// The estimate of the gain is renewed every this many blocks (about a second).
+constexpr size_t kEstimateBlocks = 96;
+
 int channelWeight(AVChannel channel)
 {
     switch (channel) {
@@ -92,14 +101,41 @@ LoudnessMeter::~LoudnessMeter()
     if (m_state) {
         ebur128_destroy(&m_state);
     }
+    if (m_peakState) {
+        ebur128_destroy(&m_peakState);
+    }
 }
 
-Status LoudnessMeter::open(const AVChannelLayout& layout, int sampleRate)
+double LoudnessMeter::peakBound(int sampleRate)
+{
+    // libebur128 interpolates with 49 taps of a Hann-windowed sinc, 4 times under 96 kHz and twice
+    // under 192 kHz; the largest sum of one phase's absolute coefficients is 1.86418 and 2.30683
+    // (a signal of +-x with the signs of that phase's coefficients reaches it exactly). A little
+    // over, for the float arithmetic.
+    if (sampleRate < 96000) {
+        return 1.8643;
+    }
+    return sampleRate < 192000 ? 2.3069 : 1.0001;
+}
+
+void LoudnessMeter::aimAt(double targetLufs, double ceilingDb)
+{
+    m_aimed = true;
+    m_target = targetLufs;
+    m_ceiling = std::pow(10.0, ceilingDb / 20.0);
+}
+
+Status LoudnessMeter::open(const AVChannelLayout& layout, int sampleRate, bool truePeak)
 {
     m_channels = layout.nb_channels;
+    m_bound = peakBound(sampleRate);
     m_state = ebur128_init(static_cast<unsigned>(m_channels), static_cast<unsigned long>(sampleRate),
-                           EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
-    if (!m_state) {
+                           EBUR128_MODE_I | EBUR128_MODE_LRA);
+    if (m_state && truePeak) {
+        m_peakState = ebur128_init(static_cast<unsigned>(m_channels), static_cast<unsigned long>(sampleRate),
+                                   EBUR128_MODE_TRUE_PEAK);
+    }
+    if (!m_state || (truePeak && !m_peakState)) {
         return fail("measure the loudness", "the meter does not take " + std::to_string(m_channels) +
                                                 " channels at " + std::to_string(sampleRate) + " Hz");
     }
@@ -146,27 +182,83 @@ Status LoudnessMeter::add(const AVFrame* frame)
 
 Status LoudnessMeter::feed(const float* interleaved, size_t samples)
 {
-    // Fed block by block, so that the meter's peak of each call is the peak of one block.
+    if (ebur128_add_frames_float(m_state, interleaved, samples) != EBUR128_SUCCESS) {
+        return fail("measure the loudness", "the meter failed");
+    }
+    if (!m_peakState) {
+        return std::nullopt;
+    }
+    const auto channels = static_cast<size_t>(m_channels);
     while (samples > 0) {
-        const size_t take = std::min(samples, static_cast<size_t>(kPeakBlock) - m_inBlock);
-        if (ebur128_add_frames_float(m_state, interleaved, take) != EBUR128_SUCCESS) {
-            return fail("measure the loudness", "the meter failed");
+        const size_t take = std::min(samples, static_cast<size_t>(kPeakBlock) - m_block.size() / channels);
+        m_block.insert(m_block.end(), interleaved, interleaved + take * channels);
+        if (m_block.size() == static_cast<size_t>(kPeakBlock) * channels) {
+            if (auto failure = judgeBlock()) {
+                return failure;
+            }
         }
-        double peak = 0;
-        for (int channel = 0; channel < m_channels; ++channel) {
-            double channelPeak = 0;
-            ebur128_prev_true_peak(m_state, static_cast<unsigned>(channel), &channelPeak);
-            peak = std::max(peak, channelPeak);
-        }
-        if (m_inBlock == 0) {
-            m_blockPeaks.push_back(static_cast<float>(peak));
-        } else {
-            m_blockPeaks.back() = std::max(m_blockPeaks.back(), static_cast<float>(peak));
-        }
-        m_inBlock = (m_inBlock + take) % kPeakBlock;
-        interleaved += take * static_cast<size_t>(m_channels);
+        interleaved += take * channels;
         samples -= take;
     }
+    return std::nullopt;
+}
+
+Status LoudnessMeter::finish()
+{
+    return m_peakState && !m_block.empty() ? judgeBlock() : std::nullopt;
+}
+
+double LoudnessMeter::peakFloor()
+{
+    if (!m_aimed) {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (m_judged % kEstimateBlocks == 0) {
+        double integrated = 0;
+        ebur128_loudness_global(m_state, &integrated);
+        m_floor = std::isfinite(integrated)
+                      ? m_ceiling / std::pow(10.0, (m_target - integrated + kEstimateMarginDb) / 20.0)
+                      : 0;
+    }
+    return m_floor;
+}
+
+Status LoudnessMeter::judgeBlock()
+{
+    const auto channels = static_cast<size_t>(m_channels);
+    const size_t frames = m_block.size() / channels;
+    float own = 0;
+    for (const float sample : m_block) {
+        own = std::max(own, std::fabs(sample));
+    }
+    m_samplePeak = std::max(m_samplePeak, own);
+    const double bound = m_bound * static_cast<double>(std::max(own, m_previousSamplePeak));
+    // Skipped only where neither the span's true peak nor the limiter can need it.
+    const bool measure = bound > std::min(static_cast<double>(m_truePeak), peakFloor());
+    ++m_judged;
+    float peak = static_cast<float>(bound);
+    if (measure) {
+        if (!m_previousMeasured && !m_tail.empty() &&
+            ebur128_add_frames_float(m_peakState, m_tail.data(), m_tail.size() / channels) != EBUR128_SUCCESS) {
+            return fail("measure the loudness", "the meter failed");
+        }
+        if (ebur128_add_frames_float(m_peakState, m_block.data(), frames) != EBUR128_SUCCESS) {
+            return fail("measure the loudness", "the meter failed");
+        }
+        peak = own;
+        for (int channel = 0; channel < m_channels; ++channel) {
+            double channelPeak = 0;
+            ebur128_prev_true_peak(m_peakState, static_cast<unsigned>(channel), &channelPeak);
+            peak = std::max(peak, static_cast<float>(channelPeak));
+        }
+        m_truePeak = std::max(m_truePeak, peak);
+    }
+    m_previousMeasured = measure;
+    m_blockPeaks.push_back(peak);
+    const size_t tail = std::min(frames, kWarmUp) * channels;
+    m_tail.assign(m_block.end() - static_cast<std::ptrdiff_t>(tail), m_block.end());
+    m_previousSamplePeak = own;
+    m_block.clear();
     return std::nullopt;
 }
 
@@ -189,12 +281,8 @@ LoudnessFigures LoudnessMeter::figures() const
     LoudnessFigures figures;
     ebur128_loudness_global(m_state, &figures.integrated);
     ebur128_loudness_range(m_state, &figures.range);
-    double peak = 0;
-    for (int channel = 0; channel < m_channels; ++channel) {
-        double channelPeak = 0;
-        ebur128_true_peak(m_state, static_cast<unsigned>(channel), &channelPeak);
-        peak = std::max(peak, channelPeak);
-    }
+    // Every block that could pass the highest true peak found was measured.
+    const double peak = std::max(m_truePeak, m_samplePeak);
     figures.truePeak = peak > 0 ? 20.0 * std::log10(peak) : -std::numeric_limits<double>::infinity();
     return figures;
 }

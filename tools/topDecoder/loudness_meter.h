@@ -29,6 +29,11 @@ std::string figuresText(const LoudnessFigures& figures);
 
 // Measures audio with libebur128 and keeps, for every block of kPeakBlock samples, the true peak of
 // that block, from which the limiter of a second pass knows where the peaks lie before they arrive.
+// The oversampled true peak is most of the meter's cost, so a block gets it only where it can
+// matter: a block's true peak is at most its interpolation filter's gain (peakBound()) times the
+// sample peak of the block and the one before it. A block under the highest true peak found so far
+// cannot raise the span's, and one under what the limiter can reach (see aimAt()) keeps that bound as
+// its peak.
 class LoudnessMeter {
 public:
     static constexpr int kPeakBlock = 512;
@@ -38,10 +43,18 @@ public:
     LoudnessMeter(const LoudnessMeter&) = delete;
     LoudnessMeter& operator=(const LoudnessMeter&) = delete;
 
-    Status open(const AVChannelLayout& layout, int sampleRate);
+    // `truePeak` false: loudness alone (the figures' true peak is then meaningless).
+    Status open(const AVChannelLayout& layout, int sampleRate, bool truePeak = true);
+    // The span is to be gained to `targetLufs` under `ceilingDb`: blocks that the gain, estimated
+    // from the loudness measured so far, could take within a few dB of the ceiling get their true peak.
+    void aimAt(double targetLufs, double ceilingDb);
     // Takes a frame in any sample format of the layout and rate given to open(), in order.
     Status add(const AVFrame* frame);
+    // Judges the last, incomplete block; before figures() and blockPeaks().
+    Status finish();
     LoudnessFigures figures() const;
+    // How many times a block's sample peak its true peak can be, at `sampleRate`.
+    static double peakBound(int sampleRate);
     // The figures of consecutive stretches of one span measured apart, as one.
     static LoudnessFigures combined(const std::vector<LoudnessMeter*>& parts);
     // Linear true peak over all channels of each block, from the first sample added on.
@@ -49,12 +62,26 @@ public:
 
 private:
     Status feed(const float* interleaved, size_t samples);
+    Status judgeBlock();
+    double peakFloor();
 
-    ebur128_state* m_state = nullptr;
+    ebur128_state* m_state = nullptr;      // integrated loudness and range
+    ebur128_state* m_peakState = nullptr;  // the true peak of the blocks that need it
     int m_channels = 0;
+    double m_bound = 1;
     std::vector<float> m_interleaved;
     std::vector<float> m_blockPeaks;
-    size_t m_inBlock = 0;  // samples of the newest block fed so far
+    std::vector<float> m_block;  // the newest block's samples, interleaved, not judged yet
+    std::vector<float> m_tail;   // the end of the block before, to start the oversampling filter on
+    float m_previousSamplePeak = 0;
+    bool m_previousMeasured = false;
+    float m_samplePeak = 0;  // of everything added
+    float m_truePeak = 0;    // the highest of the blocks measured
+    bool m_aimed = false;
+    double m_target = 0;
+    double m_ceiling = 1;  // linear
+    double m_floor = 0;    // blocks whose bound stays under this need no true peak for the limiter
+    size_t m_judged = 0;
 };
 
 }  // namespace kesto::decoder

@@ -173,10 +173,10 @@ Status LoudnessTrial::measureShift(const AVCodecContext* model, double gainDb, d
     }
     LoudnessMeter before;
     LoudnessMeter after;
-    if (auto failure = before.open(model->ch_layout, model->sample_rate)) {
+    if (auto failure = before.open(model->ch_layout, model->sample_rate, false)) {
         return failure;
     }
-    if (auto failure = after.open(model->ch_layout, model->sample_rate)) {
+    if (auto failure = after.open(model->ch_layout, model->sample_rate, false)) {
         return failure;
     }
     LoudnessGain gain(gainDb, 1000.0, {}, model->sample_rate);

@@ -48,6 +48,14 @@ void catchStopSignals()
 
 }  // namespace
 
+#ifdef KESTO_JEMALLOC
+// One arena for all threads: with an arena a thread, each encoder's arena kept the pages it had freed,
+// some ten megabytes more at the peak with fifteen encoders, and no faster.
+extern "C" {
+const char* malloc_conf = "narenas:1";
+}
+#endif
+
 int main(int argc, char* argv[])
 {
     using namespace kesto::decoder;

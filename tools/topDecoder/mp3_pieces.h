@@ -42,6 +42,11 @@ constexpr int64_t kLookAheadFrames = 3;
 constexpr int64_t kFirstFrames = 4 * kStep;
 constexpr int64_t kLeastFrames = 8 * kStep;
 constexpr int64_t kFramesInFlight = 32 * kStep;
+// With many encoders the pieces in flight together would hold far more than kFramesInFlight at
+// kLeastFrames each, as the decoding passes through every piece but the newest to start the next
+// encoder: there they are shorter, down to this. The joins then cost more of the encoders' time, but
+// with that many the single decoding thread, not the encoders, sets the pace.
+constexpr int64_t kShortestFrames = 4 * kStep;
 
 // The pieces in order from frame 0. The encoders take them in turn, each the next piece when it has
 // finished its own. Towards the end, pieces of the usual length would leave one encoder working
@@ -88,9 +93,9 @@ private:
             return kLeastFrames;
         }
         const auto threads = static_cast<int64_t>(m_work.size());
-        const int64_t longest = std::max(kLeastFrames, kFramesInFlight / threads / kStep * kStep);
+        const int64_t longest = std::max(kShortestFrames, kFramesInFlight / threads / kStep * kStep);
         const int64_t share = (*m_expected - m_start) / threads / kStep * kStep;
-        return std::clamp(share, kLeastFrames, longest);
+        return std::clamp(share, std::min(kLeastFrames, longest), longest);
     }
 
     // The piece for the encoder with `work` done so far, when the `rest` is cut so that the encoders

@@ -307,7 +307,7 @@ const char* usageText()
            "  -chapters: prints the source's title and chapters (start, end in seconds, title), one a line.\n"
            "  -loudness: one gain brings the span to LUFS integrated; a limiter keeps the true peak under -truepeak\n"
            "             (default -1). Not with -vol. -measure prints the span's loudness, range and true peak.\n"
-           "  -replaygain: audio that is copied gets ReplayGain track gain and peak tags (MP3) instead.\n";
+           "  -replaygain: audio that is copied gets ReplayGain track gain and peak tags (MP3, MP4) instead.\n";
 }
 
 }  // namespace kesto::decoder

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -39,6 +40,9 @@ constexpr size_t kWaitingPerThread = 1;
 // Frames of a bridge into a piece whose frames find too little of the bit reservoir at the join, at
 // most.
 constexpr int64_t kBridgeFrames = 16;
+// A bridge is encoded from this much of a piece's input at most: the run-in, the spares, the bridge
+// and the encoder's look-ahead.
+constexpr size_t kBridgeInputFrames = kRunInFrames + kSpareFrames + kBridgeFrames + kLookAheadFrames;
 
 std::optional<int64_t> framesOf(std::optional<int64_t> samples, int frameSize)
 {
@@ -55,14 +59,14 @@ Status encodeFailure(int code)
 
 }  // namespace
 
-ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, std::optional<int64_t> expectedSamples,
+ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, int encoders, std::optional<int64_t> expectedSamples,
                                        AVIOInterruptCB interrupt, std::function<void()> progress)
     : m_writer(writer),
       m_model(writer.encoder()),
-      m_threads(std::max(threads, 1)),
+      m_threads(std::clamp(encoders, 1, std::max(threads, 1))),
       m_interrupt(interrupt),
       m_progress(std::move(progress)),
-      m_plan(framesOf(expectedSamples, m_model->frame_size), m_threads),
+      m_plan(framesOf(expectedSamples, m_model->frame_size), std::max(threads, 1)),
       m_packet(av_packet_alloc())
 { }
 
@@ -71,8 +75,11 @@ ParallelMp3Encoder::~ParallelMp3Encoder()
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        for (const auto& piece : m_pieces) {
+            piece->inputChanged.notify_all();
+        }
     }
-    m_changed.notify_all();
+    m_pieceAdded.notify_all();
     for (std::thread& worker : m_workers) {
         worker.join();
     }
@@ -148,8 +155,9 @@ void ParallelMp3Encoder::addPiece()
         std::lock_guard lock(m_mutex);
         m_pieces.push_back(std::move(piece));
     }
-    m_changed.notify_all();
+    m_pieceAdded.notify_one();
 }
+
 
 Status ParallelMp3Encoder::push(FramePtr frame)
 {
@@ -275,10 +283,10 @@ Status ParallelMp3Encoder::handOver()
                 }
             }
             piece.inputClosed = to == piece.inputLimit;
+            piece.inputChanged.notify_one();
         }
     }
     m_pending.clear();
-    m_changed.notify_all();
     return joinReady(false);
 }
 
@@ -307,9 +315,10 @@ Status ParallelMp3Encoder::finish()
                 piece->dropped = true;
             }
             piece->inputClosed = true;
+            piece->inputChanged.notify_one();
         }
     }
-    m_changed.notify_all();
+    m_pieceAdded.notify_all();
     m_last = last;
     if (!last) {
         return fail("encode the audio", "no piece reaches the end of the audio");
@@ -348,7 +357,7 @@ void ParallelMp3Encoder::work()
             const auto unclaimed = [this] {
                 return std::find_if(m_pieces.begin(), m_pieces.end(), [](const auto& p) { return !p->claimed; });
             };
-            m_changed.wait(lock, [&] { return m_stopping || unclaimed() != m_pieces.end(); });
+            m_pieceAdded.wait(lock, [&] { return m_stopping || unclaimed() != m_pieces.end(); });
             if (m_stopping) {
                 return;
             }
@@ -387,8 +396,8 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
     while (!closed) {
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock,
-                           [&] { return m_stopping || piece.dropped || !piece.input.empty() || piece.inputClosed; });
+            piece.inputChanged.wait(
+                lock, [&] { return m_stopping || piece.dropped || !piece.input.empty() || piece.inputClosed; });
             if (m_stopping || piece.dropped) {
                 return std::nullopt;
             }
@@ -411,11 +420,14 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
             m_changed.notify_all();
         }
         for (FramePtr& frame : batch) {
-            if (auto failure = encodeFrame(encoder.get(), frame.get(), packet.get(), piece, reader, outputIndex)) {
+            if (auto failure = encodeFrame(encoder.get(), frame.get(), packet.get(), piece, reader, outputIndex, keepInput)) {
                 return failure;
             }
             if (keepInput) {
-                piece.encoded.push_back(std::move(frame));
+                piece.inputSamples.push_back(frame->nb_samples);
+                if (piece.encoded.size() < kBridgeInputFrames) {
+                    piece.encoded.push_back(std::move(frame));
+                }
             }
         }
         batch.clear();
@@ -425,16 +437,23 @@ Status ParallelMp3Encoder::encodePiece(Piece& piece)
                 keepInput = false;
                 piece.inputGivenUp = true;
                 piece.encoded.clear();
+                piece.inputSamples.clear();
+                piece.packets = {};
+                piece.packetSizes = {};
             } else if (fits == false) {
                 check.reset();
             }
         }
     }
-    return encodeFrame(encoder.get(), nullptr, packet.get(), piece, reader, outputIndex);
+    return encodeFrame(encoder.get(), nullptr, packet.get(), piece, reader, outputIndex, keepInput);
 }
 
 Status ParallelMp3Encoder::encodeWithoutReservoir(Piece& piece)
 {
+    std::vector<FramePtr> input;
+    if (auto failure = inputAgain(piece, input)) {
+        return failure;
+    }
     CodecContextPtr encoder;
     PacketPtr packet;
     if (auto failure = openEncoder(false, encoder, packet)) {
@@ -444,7 +463,7 @@ Status ParallelMp3Encoder::encodeWithoutReservoir(Piece& piece)
     piece.timings.clear();
     Mp3FrameReader reader;
     int64_t outputIndex = piece.firstInput;
-    for (const FramePtr& frame : piece.encoded) {
+    for (const FramePtr& frame : input) {
         if (auto failure = encodeFrame(encoder.get(), frame.get(), packet.get(), piece, reader, outputIndex)) {
             return failure;
         }
@@ -452,19 +471,119 @@ Status ParallelMp3Encoder::encodeWithoutReservoir(Piece& piece)
     return encodeFrame(encoder.get(), nullptr, packet.get(), piece, reader, outputIndex);
 }
 
+// The piece's encoder made its frames from the input's first frame on, and decoding them gives its
+// input back, as the stream's bit rate keeps it: a copy good enough for an encoding again without
+// the reservoir, where none of the input itself is kept. The decoded audio comes the encoder's delay
+// (the writer's initial padding) late.
+Status ParallelMp3Encoder::inputAgain(const Piece& piece, std::vector<FramePtr>& input) const
+{
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MP3);
+    if (!codec) {
+        return fail("encode the audio", "no MP3 decoder to take a piece's audio again");
+    }
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    PacketPtr packet(av_packet_alloc());
+    FramePtr decoded(av_frame_alloc());
+    if (!decoder || !packet || !decoded) {
+        return encodeFailure(AVERROR(ENOMEM));
+    }
+    int result = avcodec_open2(decoder.get(), codec, nullptr);
+    if (result < 0) {
+        return fail("encode the audio", errorText(result));
+    }
+    const int channels = m_model->ch_layout.nb_channels;
+    std::vector<std::vector<float>> samples(static_cast<size_t>(channels));
+    const auto takeDecoded = [&]() -> Status {
+        while ((result = avcodec_receive_frame(decoder.get(), decoded.get())) >= 0) {
+            const auto format = static_cast<AVSampleFormat>(decoded->format);
+            for (int channel = 0; channel < channels; ++channel) {
+                const int from = std::min(channel, decoded->ch_layout.nb_channels - 1);
+                const uint8_t* data = decoded->extended_data[from];
+                for (int at = 0; at < decoded->nb_samples; ++at) {
+                    float value = 0;
+                    if (format == AV_SAMPLE_FMT_FLTP) {
+                        value = reinterpret_cast<const float*>(data)[at];
+                    } else if (format == AV_SAMPLE_FMT_S16P) {
+                        value = static_cast<float>(reinterpret_cast<const int16_t*>(data)[at]) / 32768.0f;
+                    } else if (format == AV_SAMPLE_FMT_S32P) {
+                        value = static_cast<float>(reinterpret_cast<const int32_t*>(data)[at]) / 2147483648.0f;
+                    }
+                    samples[static_cast<size_t>(channel)].push_back(value);
+                }
+            }
+            av_frame_unref(decoded.get());
+        }
+        return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? Status() : encodeFailure(result);
+    };
+    size_t at = 0;
+    for (const int size : piece.packetSizes) {
+        packet->data = const_cast<uint8_t*>(piece.packets.data() + at);
+        packet->size = size;
+        // Damaged audio is no failure here: the decoder gives silence for what it cannot decode.
+        avcodec_send_packet(decoder.get(), packet.get());
+        packet->data = nullptr;
+        packet->size = 0;
+        if (auto failure = takeDecoded()) {
+            return failure;
+        }
+        at += static_cast<size_t>(size);
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    if (auto failure = takeDecoded()) {
+        return failure;
+    }
+    const auto format = static_cast<AVSampleFormat>(m_model->sample_fmt);
+    const auto delay = static_cast<size_t>(std::max(m_model->initial_padding, 0));
+    size_t first = delay;
+    for (const int count : piece.inputSamples) {
+        FramePtr frame(av_frame_alloc());
+        if (!frame) {
+            return encodeFailure(AVERROR(ENOMEM));
+        }
+        frame->format = format;
+        frame->sample_rate = m_model->sample_rate;
+        frame->nb_samples = count;
+        if ((result = av_channel_layout_copy(&frame->ch_layout, &m_model->ch_layout)) < 0
+            || (result = av_frame_get_buffer(frame.get(), 0)) < 0) {
+            return encodeFailure(result);
+        }
+        for (int channel = 0; channel < channels; ++channel) {
+            const std::vector<float>& from = samples[static_cast<size_t>(channel)];
+            uint8_t* data = frame->extended_data[channel];
+            for (int index = 0; index < count; ++index) {
+                const size_t source = first + static_cast<size_t>(index);
+                const float value = std::clamp(source < from.size() ? from[source] : 0.0f, -1.0f, 1.0f);
+                if (format == AV_SAMPLE_FMT_FLTP) {
+                    reinterpret_cast<float*>(data)[index] = value;
+                } else if (format == AV_SAMPLE_FMT_S16P) {
+                    reinterpret_cast<int16_t*>(data)[index] = static_cast<int16_t>(std::lrint(value * 32767.0f));
+                } else if (format == AV_SAMPLE_FMT_S32P) {
+                    reinterpret_cast<int32_t*>(data)[index] =
+                        static_cast<int32_t>(std::lrint(static_cast<double>(value) * 2147483647.0));
+                } else {
+                    return fail("encode the audio", "a sample format the encoder takes that this cannot write");
+                }
+            }
+        }
+        first += static_cast<size_t>(count);
+        input.push_back(std::move(frame));
+    }
+    return std::nullopt;
+}
+
 // Sends one frame (null: the end) and takes the packets that came out.
 Status ParallelMp3Encoder::encodeFrame(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, Piece& piece,
-                                       Mp3FrameReader& reader, int64_t& outputIndex)
+                                       Mp3FrameReader& reader, int64_t& outputIndex, bool keep)
 {
     const int result = avcodec_send_frame(encoder, frame);
     if (result < 0) {
         return encodeFailure(result);
     }
-    return takePackets(encoder, packet, piece, reader, outputIndex);
+    return takePackets(encoder, packet, piece, reader, outputIndex, keep);
 }
 
 Status ParallelMp3Encoder::takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
-                                       int64_t& outputIndex)
+                                       int64_t& outputIndex, bool keep)
 {
     while (true) {
         const int result = avcodec_receive_packet(encoder, packet);
@@ -473,6 +592,10 @@ Status ParallelMp3Encoder::takePackets(AVCodecContext* encoder, AVPacket* packet
         }
         if (result < 0) {
             return encodeFailure(result);
+        }
+        if (keep) {
+            piece.packets.insert(piece.packets.end(), packet->data, packet->data + packet->size);
+            piece.packetSizes.push_back(packet->size);
         }
         Mp3Frame frame;
         const bool read = reader.read(packet->data, static_cast<size_t>(packet->size), frame);
@@ -665,6 +788,9 @@ Status ParallelMp3Encoder::joinPiece(Piece& piece, bool last)
     ++m_piecesJoined;
     // The input is no longer needed; the spares wait for the next piece.
     piece.encoded.clear();
+    piece.inputSamples.clear();
+    piece.packets = {};
+    piece.packetSizes = {};
     return writeFrames(last);
 }
 
@@ -685,6 +811,8 @@ Status ParallelMp3Encoder::findBridge(const Piece& piece, const std::vector<cons
     const int64_t lastJoin = m_joinedTo + static_cast<int64_t>(spares.size());
     const std::vector<const Mp3Frame*> own = framePointers(piece, piece.keptFrom, end);
     const Mp3Frame& first = piece.frames.front();
+    // Whether the start kept is all of the input, so that the encoder is flushed after it.
+    const bool whole = piece.encoded.size() == piece.inputSamples.size();
     const int64_t inputEnd = std::min(static_cast<int64_t>(piece.encoded.size()),
                                       lastJoin + kBridgeFrames + kLookAheadFrames - piece.firstInput);
     for (const int bitRate : mp3BitRates(first.header.mpeg1)) {
@@ -703,7 +831,7 @@ Status ParallelMp3Encoder::findBridge(const Piece& piece, const std::vector<cons
         int64_t outputIndex = piece.firstInput;
         for (int64_t index = 0; index <= inputEnd; ++index) {
             // To the end of the audio, the encoder's last frames too.
-            if (index == inputEnd && inputEnd < static_cast<int64_t>(piece.encoded.size())) {
+            if (index == inputEnd && (inputEnd < static_cast<int64_t>(piece.encoded.size()) || !whole)) {
                 break;
             }
             const AVFrame* frame = index < inputEnd ? piece.encoded[static_cast<size_t>(index)].get() : nullptr;

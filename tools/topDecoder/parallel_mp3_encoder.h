@@ -26,13 +26,14 @@ namespace kesto::decoder {
 // on, less its fixed delay; since every piece starts on a frame boundary, its frames fall exactly
 // where the single encoder's frames would, and the joined stream has the single encoder's frame
 // count, delay and padding. The kept frames are joined in order by laying out their main data again
-// (Mp3Repacker). At most `threads + 1` pieces are being encoded or wait for an encoder, and a few
+// (Mp3Repacker). At most `encoders + 1` pieces are being encoded or wait for an encoder, and a few
 // finished ones for their turn to be joined, so memory stays flat.
 class ParallelMp3Encoder {
 public:
-    // `expectedSamples`, the audio's length when known, sizes the pieces (mp3_pieces.h); `interrupt` ends
-    // the waits for the encoders; `progress` is called after frames were written.
-    ParallelMp3Encoder(AudioWriter& writer, int threads, std::optional<int64_t> expectedSamples,
+    // The audio is cut as for `threads` encoders (mp3_pieces.h; `expectedSamples`, the audio's length
+    // when known, sizes the pieces) and encoded by `encoders` of them, each taking the next piece when
+    // done; `interrupt` ends the waits for the encoders; `progress` is called after frames were written.
+    ParallelMp3Encoder(AudioWriter& writer, int threads, int encoders, std::optional<int64_t> expectedSamples,
                        AVIOInterruptCB interrupt, std::function<void()> progress);
     ~ParallelMp3Encoder();
     ParallelMp3Encoder(const ParallelMp3Encoder&) = delete;
@@ -72,6 +73,7 @@ private:
         int64_t inputLimit = 0;  // input frames [firstInput, inputLimit) feed the piece
         // Guarded by m_mutex.
         std::deque<FramePtr> input;  // handed over, not yet taken by the piece's encoder
+        std::condition_variable inputChanged;  // input handed over or closed, the piece dropped
         bool inputClosed = false;
         bool claimed = false;
         int64_t taken = 0;  // input frames the encoder has taken
@@ -79,8 +81,14 @@ private:
         bool dropped = false;
         Status failure;
         std::optional<JoinCheck> joinCheck;
-        // Written by the worker before `done`, then read by the joining thread only.
-        std::vector<FramePtr> encoded;  // the input taken so far, kept for an encoding without the reservoir
+        // Written by the worker before `done`, then read by the joining thread only. Until a join with
+        // the piece before is sure to fit, the piece keeps what it needs should none: the start of its
+        // input, for a bridge, and its encoder's frames as they came, whose audio stands in for the
+        // rest of the input should the piece have to be encoded again without the reservoir.
+        std::vector<FramePtr> encoded;  // the input's first kBridgeInputFrames at most
+        std::vector<int> inputSamples;  // of every input frame taken
+        std::vector<uint8_t> packets;  // the encoder's frames from firstInput on, back to back
+        std::vector<int> packetSizes;
         bool inputGivenUp = false;  // not kept, as a join is sure to fit
         std::vector<Mp3Frame> frames;  // from keptFrom on
         std::vector<Timing> timings;
@@ -90,6 +98,8 @@ private:
     void work();
     Status encodePiece(Piece& piece);
     Status encodeWithoutReservoir(Piece& piece);
+    // The piece's input again, as far as its encoder's frames give it back: decoded, in input frames.
+    Status inputAgain(const Piece& piece, std::vector<FramePtr>& input) const;
     // Frames that lead from the spares of the piece before into a piece whose own frames find less
     // of the bit reservoir than they need there: the piece's audio encoded again without the
     // reservoir, at a bit rate of at most the stream's, and given the stream's frame sizes.
@@ -100,12 +110,13 @@ private:
     };
     Status findBridge(const Piece& piece, const std::vector<const Mp3Frame*>& spares, int64_t end,
                       std::optional<Bridge>& bridge);
+    // `keep`: the packets are also kept whole in the piece's `packets`.
     Status encodeFrame(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, Piece& piece,
-                       Mp3FrameReader& reader, int64_t& outputIndex);
+                       Mp3FrameReader& reader, int64_t& outputIndex, bool keep = false);
     // An encoder with the writer's settings (at `bitRate` when given), and a packet to take its frames in.
     Status openEncoder(bool reservoir, CodecContextPtr& encoder, PacketPtr& packet, int64_t bitRate = 0) const;
     Status takePackets(AVCodecContext* encoder, AVPacket* packet, Piece& piece, Mp3FrameReader& reader,
-                       int64_t& outputIndex);
+                       int64_t& outputIndex, bool keep);
     void addPiece();
     Status waitForRoom();
     Status waitForEncoder();
@@ -129,14 +140,17 @@ private:
 
     AudioWriter& m_writer;
     const AVCodecContext* m_model;
-    int m_threads;
+    int m_threads;  // encoders at work
     AVIOInterruptCB m_interrupt;
     std::function<void()> m_progress;
     mp3_pieces::Plan m_plan;  // used by the joining side
     std::vector<std::thread> m_workers;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Each waiting thread has a condition of its own, so that handing a piece its input wakes that
+    // piece's encoder only, not every encoder and the decoding with it.
+    std::condition_variable m_changed;  // for the decoding thread: a piece taken, near its end, done
+    std::condition_variable m_pieceAdded;  // for the encoders that have no piece
     std::deque<std::unique_ptr<Piece>> m_pieces;  // not yet joined, in order
     int64_t m_nextStart = 0;  // where the next piece's run-in starts
     bool m_stopping = false;

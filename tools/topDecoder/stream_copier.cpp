@@ -2,8 +2,12 @@
 #include "stream_copier.h"
 
 #include "audio_writer.h"
+#include "mp4_freeform.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 extern "C" {
@@ -291,6 +295,25 @@ Status StreamCopier::finish()
 {
     if (auto failure = closeMuxer(m_output.get(), m_finalBytes)) {
         return failure;
+    }
+    // The MP4 muxer writes none of the tags added here: they go in as freeform items, named in lower case.
+    const std::string_view container = m_format->name;
+    if (!m_extraTags.empty() && (container == "mp4" || container == "ipod")) {
+        std::vector<std::pair<std::string, std::string>> items;
+        for (const auto& [key, value] : m_extraTags) {
+            std::string name = key;
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char letter) { return static_cast<char>(std::tolower(letter)); });
+            items.emplace_back(name, value);
+        }
+        if (auto failure = addFreeformItems(m_file.temporaryPath(), items)) {
+            return failure;
+        }
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(m_file.temporaryPath(), error);
+        if (!error) {
+            m_finalBytes = static_cast<int64_t>(bytes);
+        }
     }
     if (auto failure = m_file.commit()) {
         return failure;

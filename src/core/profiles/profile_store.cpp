@@ -164,7 +164,7 @@ QString userLibraryPath(const QString& typedName, const app::WorkspacePaths& pat
 
 bool saveUserProfile(const QString& typedName, const QString& sourceProfileName, int sourcePosition,
                      const LibrarySelectors& selectors, const app::WorkspacePaths& paths, QString* error,
-                     int qualityPosition)
+                     int qualityPosition, std::optional<double> loudness)
 {
     const auto failed = [error](const QString& why) {
         if (error != nullptr)
@@ -211,6 +211,8 @@ bool saveUserProfile(const QString& typedName, const QString& sourceProfileName,
         if (!writeIniValue(store, profileName, QLatin1String(key), value))
             return storeFailed();
     }
+    if (loudness && !writeIniValue(store, profileName, QStringLiteral("Loudness"), QString::number(*loudness)))
+        return storeFailed();
     return true;
 }
 

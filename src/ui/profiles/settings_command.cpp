@@ -59,7 +59,8 @@ void openSettingsDialog(const SettingsCommandContext& context)
     const QStringList mainProfiles = itemsOf(context.profileBox);
 
     SettingsDialog* dialog = settingsDialogOf(context.mainWindow);
-    dialog->prepare(context.paths, mainProfiles, first.profileName(), context.qualityBox->currentIndex());
+    dialog->prepare(context.paths, mainProfiles, first.profileName(), context.qualityBox->currentIndex(),
+                    first.loudness);
 
     // The store follows the main list, the path rule the dialog's choice; both find the same entry.
     const QString store =

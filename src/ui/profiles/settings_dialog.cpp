@@ -135,10 +135,11 @@ SettingsDialog::SettingsDialog(SaveAsDialog* saveAs, QWidget* mainWindow)
 }
 
 void SettingsDialog::prepare(const app::WorkspacePaths& paths, const QStringList& profiles,
-                             const QString& chosenProfile, int qualityPosition)
+                             const QString& chosenProfile, int qualityPosition, std::optional<double> jobLoudness)
 {
     m_paths = paths;
     m_qualityPosition = qualityPosition;
+    m_jobLoudness = jobLoudness;
     m_profilesAdded = false;
     m_profileComBox->clear();
     m_profileComBox->addItems(profiles);
@@ -232,7 +233,7 @@ void SettingsDialog::saveProfileAs()
         }
         QString whyNot;
         if (!profiles::saveUserProfile(typed, sourceProfile, m_profileComBox->currentIndex(), selectors(), m_paths,
-                                       &whyNot, m_qualityPosition)) {
+                                       &whyNot, m_qualityPosition, m_jobLoudness)) {
             showRefusal(m_mainWindow, whyNot);
             return;
         }

@@ -5,6 +5,8 @@
 #include "preview/skinned_dialog.h"
 #include "profiles/library_file.h"
 
+#include <optional>
+
 class QComboBox;
 class QPushButton;
 
@@ -22,9 +24,10 @@ public:
 
     // Sets everything anew for an opening: the paths, the profile list, profilesAdded() false, the
     // entry equal to chosenProfile (without regard to case) chosen, or none, and the main window's
-    // quality position, whose level a saved profile gives the chosen bit rate.
+    // quality position, whose level a saved profile gives the chosen bit rate, and the job's loudness,
+    // which a saved profile carries as its "Loudness" key.
     void prepare(const app::WorkspacePaths& paths, const QStringList& profiles, const QString& chosenProfile,
-                 int qualityPosition = 1);
+                 int qualityPosition = 1, std::optional<double> jobLoudness = std::nullopt);
 
     QStringList profiles() const;
     bool profilesAdded() const { return m_profilesAdded; }
@@ -55,6 +58,7 @@ private:
     app::WorkspacePaths m_paths;
     bool m_profilesAdded = false;
     int m_qualityPosition = 1;
+    std::optional<double> m_jobLoudness;
 
     QComboBox* m_profileComBox = nullptr;
     QPushButton* m_saveasBtn = nullptr;
