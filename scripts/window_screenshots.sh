@@ -4,11 +4,19 @@
 # X server with a home folder of its own, driven like a user drives it (Add, the open dialog, a click
 # on a job, Start). The sources are made with the ffmpeg program. Needs xvfb, xdotool, imagemagick.
 #   scripts/window_screenshots.sh [program folder] [output folder]
+# With SCREENSHOT_LANG set (de_DE.UTF-8), the program runs in that language (LANG) and the pictures
+# are main-window-NAME-de.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program_folder=$(realpath "${1:-build/release/program}")
 output=${2:-docs/screenshots}
 program=$program_folder/kesto-converter
+suffix=
+if [[ -n "${SCREENSHOT_LANG:-}" ]]; then
+  export LANG=$SCREENSHOT_LANG
+  unset LANGUAGE LC_ALL LC_MESSAGES
+  suffix=-${SCREENSHOT_LANG%%_*}
+fi
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -73,8 +81,8 @@ shoot() {
   size=$(identify -format '%wx%h' "$work/shot.png")
   convert "$work/shot.png" \( -size "$size" xc:none -fill white \
     -draw "roundrectangle 0,0 $(( ${size%x*} - 1 )),$(( ${size#*x} - 1 )) 7,7" \) \
-    -compose DstIn -composite "$output/main-window-$1.png"
-  echo "wrote $output/main-window-$1.png"
+    -compose DstIn -composite "$output/main-window-$1$suffix.png"
+  echo "wrote $output/main-window-$1$suffix.png"
 }
 
 shoot empty

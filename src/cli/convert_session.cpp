@@ -18,6 +18,7 @@
 #include "profiles/output_paths.h"
 #include "profiles/profile_store.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -83,8 +84,9 @@ int ConvertSession::run()
     if (m_commandLine.profile) {
         profilePosition = profiles::profilePosition(profileList, *m_commandLine.profile);
         if (profilePosition < 0) {
-            printError(QStringLiteral("there is no profile \"%1\"; --list-profiles lists them")
-                           .arg(*m_commandLine.profile));
+            printError(
+                QCoreApplication::translate("kesto-convert", "there is no profile \"%1\"; --list-profiles lists them")
+                    .arg(*m_commandLine.profile));
             return kUsageError;
         }
     }
@@ -159,7 +161,8 @@ void ConvertSession::addFiles(joblist::JobList& jobs, const QString& profileName
         if (result == engine::SourceProber::Result::NotStarted) {
             // The file was never read: it is not refused, its conversion failed.
             outcome.state = Outcome::State::Failed;
-            outcome.reason = QStringLiteral("the converter could not be started: ") + probe.whyNotStarted();
+            outcome.reason = QCoreApplication::translate("kesto-convert", "the converter could not be started: ")
+                + probe.whyNotStarted();
             m_outcomes.push_back(outcome);
             continue;
         }
@@ -225,7 +228,8 @@ bool ConvertSession::applyOptions(joblist::JobList& jobs, int row, const QString
         const QString name = joblist::completeOutputName(*m_commandLine.outputName, jobs.job(row).caption,
                                                          record.outputExtension(), destination);
         if (name.isEmpty()) {
-            printError(QStringLiteral("\"%1\": the output file name does not fit in the destination folder")
+            printError(QCoreApplication::translate(
+                           "kesto-convert", "\"%1\": the output file name does not fit in the destination folder")
                            .arg(record.sourcePath));
             jobs.select(row);
             jobs.removeSelectedJobs();
@@ -257,7 +261,8 @@ bool ConvertSession::splitIntoChapters(joblist::JobList& jobs, int row, engine::
     if (!listFile.isEmpty()) {
         QFile file(listFile);
         if (!QFileInfo(listFile).isFile() || !file.open(QIODevice::ReadOnly)) {
-            printError(QStringLiteral("\"%1\": the chapter list cannot be read").arg(listFile));
+            printError(
+                QCoreApplication::translate("kesto-convert", "\"%1\": the chapter list cannot be read").arg(listFile));
             jobs.select(row);
             jobs.removeSelectedJobs();
             return false;
@@ -267,7 +272,7 @@ bool ConvertSession::splitIntoChapters(joblist::JobList& jobs, int row, engine::
         list = cue ? joblist::chaptersFromCueSheet(text, length) : joblist::chaptersFromList(text, length);
     }
     if (!list.error.isEmpty()) {
-        printError(QStringLiteral("\"%1\": the chapters are refused: %2")
+        printError(QCoreApplication::translate("kesto-convert", "\"%1\": the chapters are refused: %2")
                        .arg(listFile.isEmpty() ? record.sourcePath : listFile, list.error));
         jobs.select(row);
         jobs.removeSelectedJobs();
@@ -277,7 +282,8 @@ bool ConvertSession::splitIntoChapters(joblist::JobList& jobs, int row, engine::
         return true;  // nothing to split by: the file is converted whole
     std::vector<joblist::Job> pieces = joblist::chapterJobs(jobs.job(row), list);
     if (pieces.empty()) {
-        printError(QStringLiteral("\"%1\": the chapters' output file names do not fit in the destination folder")
+        printError(QCoreApplication::translate(
+                       "kesto-convert", "\"%1\": the chapters' output file names do not fit in the destination folder")
                        .arg(record.sourcePath));
         jobs.select(row);
         jobs.removeSelectedJobs();
@@ -320,7 +326,7 @@ int ConvertSession::convert(joblist::JobList& jobs)
         return total > 0 ? engine::progressPercent(int(driver.batchSecondsDone()), int(total)) : -1;
     };
     const auto showBatch = [&] {
-        const QString caption = QStringLiteral("%1 running, %2 of %3 done")
+        const QString caption = QCoreApplication::translate("kesto-convert", "%1 running, %2 of %3 done")
                                     .arg(driver.runningJobs().size())
                                     .arg(over)
                                     .arg(over + driver.jobsLeft());
@@ -352,9 +358,10 @@ int ConvertSession::convert(joblist::JobList& jobs)
         Outcome& outcome = outcomeOf(row);
         outcome.state = Outcome::State::Failed;
         outcome.output = jobs.record(row).outputPath();
-        outcome.reason = QStringLiteral("the converter could not be started: ") + errorText;
+        outcome.reason =
+            QCoreApplication::translate("kesto-convert", "the converter could not be started: ") + errorText;
         ++over;
-        const QString result = QStringLiteral("failed (%1)").arg(outcome.reason);
+        const QString result = QCoreApplication::translate("kesto-convert", "failed (%1)").arg(outcome.reason);
         if (several) {
             display.printResult(jobs.job(row).caption, result);
             return;
@@ -368,10 +375,13 @@ int ConvertSession::convert(joblist::JobList& jobs)
         outcome.output = jobs.record(row).outputPath();
         outcome.state = converted ? Outcome::State::Converted : Outcome::State::Failed;
         if (!converted)
-            outcome.reason = jobView.errorLine().isEmpty() ? QStringLiteral("the converter gave up") : jobView.errorLine();
+            outcome.reason = jobView.errorLine().isEmpty()
+                ? QCoreApplication::translate("kesto-convert", "the converter gave up")
+                : jobView.errorLine();
         ++over;
-        const QString result = converted ? QStringLiteral("converted -> ") + outcome.output
-                                         : QStringLiteral("failed (%1)").arg(outcome.reason);
+        const QString result = converted
+            ? QCoreApplication::translate("kesto-convert", "converted -> ") + outcome.output
+            : QCoreApplication::translate("kesto-convert", "failed (%1)").arg(outcome.reason);
         if (several) {
             display.printResult(jobs.job(row).caption, result);
             if (driver.isConverting() && display.isTerminal())
@@ -429,45 +439,60 @@ void ConvertSession::printSummary(int interruptSignal) const
         case Outcome::State::Interrupted: ++left; break;
         }
     }
-    QString heading = QStringLiteral("Converted: %1, refused: %2, failed: %3").arg(converted).arg(refused).arg(failed);
+    QString heading = QCoreApplication::translate("kesto-convert", "Converted: %1, refused: %2, failed: %3")
+                          .arg(converted)
+                          .arg(refused)
+                          .arg(failed);
     if (m_commandLine.skipExisting)
-        heading += QStringLiteral(", skipped: %1").arg(skipped);
+        heading += QCoreApplication::translate("kesto-convert", ", skipped: %1").arg(skipped);
     if (m_foundFolder)
-        heading += QStringLiteral(", not media: %1, could not be read: %2").arg(m_notMedia.size()).arg(m_unreadable.size());
+        heading += QCoreApplication::translate("kesto-convert", ", not media: %1, could not be read: %2")
+                       .arg(m_notMedia.size())
+                       .arg(m_unreadable.size());
     if (interruptSignal != 0) {
         const int unprobed = int(m_sources.size() - m_outcomes.size());
-        heading = QStringLiteral("Interrupted. ") + heading
-            + QStringLiteral(", not converted: %1").arg(left + unprobed);
+        heading = QCoreApplication::translate("kesto-convert", "Interrupted. ") + heading
+            + QCoreApplication::translate("kesto-convert", ", not converted: %1").arg(left + unprobed);
     }
     printLine(stdout, heading);
     for (const Outcome& outcome : m_outcomes) {
         QString line;
         switch (outcome.state) {
         case Outcome::State::Converted:
-            line = QStringLiteral("  converted      %1 -> %2").arg(outcome.source, outcome.output);
+            line = QCoreApplication::translate("kesto-convert", "  converted      %1 -> %2")
+                       .arg(outcome.source, outcome.output);
             break;
         case Outcome::State::Skipped:
-            line = QStringLiteral("  skipped        %1 (%2 exists)").arg(outcome.source, outcome.output);
+            line = QCoreApplication::translate("kesto-convert", "  skipped        %1 (%2 exists)")
+                       .arg(outcome.source, outcome.output);
             break;
-        case Outcome::State::Refused: line = QStringLiteral("  refused        %1").arg(outcome.source); break;
+        case Outcome::State::Refused:
+            line = QCoreApplication::translate("kesto-convert", "  refused        %1").arg(outcome.source);
+            break;
         case Outcome::State::Failed:
             line = outcome.output.isEmpty()
-                       ? QStringLiteral("  failed         %1 (%2)").arg(outcome.source, outcome.reason)
-                       : QStringLiteral("  failed         %1 -> %2 (%3)").arg(outcome.source, outcome.output, outcome.reason);
+                ? QCoreApplication::translate("kesto-convert", "  failed         %1 (%2)")
+                      .arg(outcome.source, outcome.reason)
+                : QCoreApplication::translate("kesto-convert", "  failed         %1 -> %2 (%3)")
+                      .arg(outcome.source, outcome.output, outcome.reason);
             break;
         case Outcome::State::Interrupted:
-            line = QStringLiteral("  interrupted    %1").arg(outcome.source);
+            line = QCoreApplication::translate("kesto-convert", "  interrupted    %1").arg(outcome.source);
             break;
-        case Outcome::State::Pending: line = QStringLiteral("  not converted  %1").arg(outcome.source); break;
+        case Outcome::State::Pending:
+            line = QCoreApplication::translate("kesto-convert", "  not converted  %1").arg(outcome.source);
+            break;
         }
         printLine(stdout, line);
     }
     for (qsizetype i = qsizetype(m_outcomes.size()); interruptSignal != 0 && i < m_sources.size(); ++i)
-        printLine(stdout, QStringLiteral("  not converted  %1").arg(QFileInfo(m_sources.at(i)).absoluteFilePath()));
+        printLine(stdout,
+                  QCoreApplication::translate("kesto-convert", "  not converted  %1")
+                      .arg(QFileInfo(m_sources.at(i)).absoluteFilePath()));
     for (const QString& path : m_notMedia)
-        printLine(stdout, QStringLiteral("  not media      %1").arg(path));
+        printLine(stdout, QCoreApplication::translate("kesto-convert", "  not media      %1").arg(path));
     for (const QString& path : m_unreadable)
-        printLine(stdout, QStringLiteral("  unreadable     %1").arg(path));
+        printLine(stdout, QCoreApplication::translate("kesto-convert", "  unreadable     %1").arg(path));
 }
 
 int ConvertSession::exitStatus() const

@@ -3,6 +3,8 @@
 
 #include "platform/signal_watcher.h"
 
+#include <QCoreApplication>
+
 namespace kesto::cli {
 
 using platform::SignalWatcher;
@@ -11,7 +13,7 @@ bool InterruptibleChannel::start(const QString& tool, const QStringList& argumen
 {
     if (SignalWatcher::caughtSignal() != 0) {
         if (errorText)
-            *errorText = QStringLiteral("interrupted");
+            *errorText = QCoreApplication::translate("kesto-convert", "interrupted");
         return false;
     }
     return m_channel.start(tool, arguments, errorText);

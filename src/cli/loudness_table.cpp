@@ -3,6 +3,7 @@
 
 #include "app/product.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -35,7 +36,9 @@ int printLoudnessTable(const CommandLine& commandLine, const QString& programFol
             continue;
         }
         const QRegularExpressionMatch failure = error.match(output);
-        const QString reason = failure.hasMatch() ? failure.captured(1) : QStringLiteral("it could not be measured");
+        const QString reason = failure.hasMatch()
+            ? failure.captured(1)
+            : QCoreApplication::translate("kesto-convert", "it could not be measured");
         std::fprintf(stderr, "\"%s\": %s\n", file.toUtf8().constData(), reason.toUtf8().constData());
         status = 1;
     }

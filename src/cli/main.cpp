@@ -2,6 +2,7 @@
 // kesto-convert: converts files from the command line with the desktop program's profiles, rules
 // and tools, for scripts and for sessions without a display.
 #include "app/product.h"
+#include "app/translations.h"
 #include "cli/command_line.h"
 #include "cli/convert_session.h"
 #include "cli/loudness_table.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kesto-convert"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kesto::app::kVersion));
+    kesto::app::installTranslations(application, QCoreApplication::applicationDirPath());
     // Installed first, before any file is read: an interrupt at any later point ends the run, and
     // once it works on files (ConvertSession), the tools it started as well.
     kesto::platform::SignalWatcher signalWatcher;
@@ -29,8 +31,9 @@ int main(int argc, char* argv[])
         std::printf("kesto-convert %s (%s)\n", kesto::app::kVersion, kesto::app::kProductName);
         return 0;
     case kesto::cli::CommandLine::Action::UsageError:
-        std::fprintf(stderr, "kesto-convert: %s\nTry 'kesto-convert --help' for more information.\n",
-                     commandLine.error.toUtf8().constData());
+        std::fprintf(stderr, "kesto-convert: %s\n%s\n", commandLine.error.toUtf8().constData(),
+                     qUtf8Printable(QCoreApplication::translate("kesto-convert",
+                                                                "Try 'kesto-convert --help' for more information.")));
         return kesto::cli::ConvertSession::kUsageError;
     case kesto::cli::CommandLine::Action::Measure:
         return kesto::cli::printLoudnessTable(commandLine, QCoreApplication::applicationDirPath());

@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 namespace kesto::cli {
 
 namespace {
@@ -34,9 +36,9 @@ QString ProgressDisplay::progressLine(const QString& name, int percent, const QS
 {
     const int shown = std::clamp(percent, 0, 100);
     const int filled = percent < 0 ? 0 : shown * kBarWidth / 100;
-    const QString figure = timeLeft.isEmpty()
-                               ? QStringLiteral("%1x realtime").arg(speed.isEmpty() ? QStringLiteral("--") : speed, 6)
-                               : timeLeft;
+    const QString figure = timeLeft.isEmpty() ? QCoreApplication::translate("kesto-convert", "%1x realtime")
+                                                    .arg(speed.isEmpty() ? QStringLiteral("--") : speed, 6)
+                                              : timeLeft;
     QString tail = QStringLiteral(" %1 [%2%3] %4")
                        .arg(percent < 0 ? QStringLiteral("  --") : QString::number(shown).rightJustified(3) + u'%')
                        .arg(QString(filled, u'#'), QString(kBarWidth - filled, u'-'))

@@ -4,6 +4,8 @@
 #include "app/time_text.h"
 #include "preview/time_of_day.h"
 
+#include <QCoreApplication>
+
 namespace kesto::cli {
 
 namespace {
@@ -12,7 +14,8 @@ constexpr int kSecondsPerDay = 24 * 3600;
 
 QString notATime(const QString& option, const QString& text)
 {
-    return QStringLiteral("--%1: \"%2\" is not a time HH:MM:SS (hours 00 to 23, minutes and seconds 00 to 59)")
+    return QCoreApplication::translate(
+               "kesto-convert", "--%1: \"%2\" is not a time HH:MM:SS (hours 00 to 23, minutes and seconds 00 to 59)")
         .arg(option, text);
 }
 
@@ -48,12 +51,13 @@ std::optional<int> TrimRequest::endSeconds() const
 QString TrimRequest::check() const
 {
     if (m_length && m_end)
-        return QStringLiteral("--length and --end cannot be given together");
+        return QCoreApplication::translate("kesto-convert", "--length and --end cannot be given together");
     const std::optional<int> end = endSeconds();
     if (end && *end >= kSecondsPerDay)
-        return QStringLiteral("the end of the span (--start plus --length) is not a time of day");
+        return QCoreApplication::translate("kesto-convert",
+                                           "the end of the span (--start plus --length) is not a time of day");
     if (end && m_start && *m_start > *end)
-        return QStringLiteral("--end is earlier than --start");
+        return QCoreApplication::translate("kesto-convert", "--end is earlier than --start");
     return {};
 }
 
@@ -63,13 +67,15 @@ TrimRequest::Result TrimRequest::spanFor(const QString& durationText) const
     try {
         duration = app::timeToSeconds(durationText.left(8));
     } catch (const app::ConversionError&) {
-        return {std::nullopt, QStringLiteral("its duration is not known, so it cannot be trimmed")};
+        return {std::nullopt,
+                QCoreApplication::translate("kesto-convert", "its duration is not known, so it cannot be trimmed")};
     }
     const int start = m_start.value_or(0);
     const int end = endSeconds().value_or(duration);
     if (start > end || end > duration) {
-        return {std::nullopt, QStringLiteral("the span %1 to %2 does not fit its duration %3")
-                                  .arg(app::secondsToTime(start), app::secondsToTime(end), durationText.left(8))};
+        return {std::nullopt,
+                QCoreApplication::translate("kesto-convert", "the span %1 to %2 does not fit its duration %3")
+                    .arg(app::secondsToTime(start), app::secondsToTime(end), durationText.left(8))};
     }
     return {Span{app::secondsToTime(start), app::secondsToTime(end - start)}, {}};
 }

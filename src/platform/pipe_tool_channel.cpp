@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pipe_tool_channel.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
@@ -32,7 +33,7 @@ bool PipeToolChannel::start(const QString& tool, const QStringList& arguments, Q
 {
     if (!isValid()) {
         if (errorText)
-            *errorText = QStringLiteral("the tool's pipe could not be created");
+            *errorText = QCoreApplication::translate("ToolChannel", "the tool's pipe could not be created");
         return false;
     }
     const QString program = findTool(m_programFolder, tool);
@@ -40,8 +41,9 @@ bool PipeToolChannel::start(const QString& tool, const QStringList& arguments, Q
         if (errorText) {
             const QFileInfo local(m_programFolder + u'/' + tool);
             *errorText = local.exists()
-                             ? QStringLiteral("%1 in %2 is not an executable file").arg(tool, m_programFolder)
-                             : QStringLiteral("%1 is missing from %2").arg(tool, m_programFolder);
+                ? QCoreApplication::translate("ToolChannel", "%1 in %2 is not an executable file")
+                      .arg(tool, m_programFolder)
+                : QCoreApplication::translate("ToolChannel", "%1 is missing from %2").arg(tool, m_programFolder);
         }
         return false;
     }
@@ -56,7 +58,7 @@ bool PipeToolChannel::start(const QString& tool, const QStringList& arguments, Q
         return true;
     }
     if (errorText)
-        *errorText = QStringLiteral("%1 cannot be run (%2)").arg(program, why);
+        *errorText = QCoreApplication::translate("ToolChannel", "%1 cannot be run (%2)").arg(program, why);
     return false;
 }
 

@@ -75,6 +75,9 @@ public:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("xdg/data")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("xdg/cache")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("xdg/run")));
+        // The texts the tests read are the English ones, whatever the language of the machine.
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.remove(QStringLiteral("LANGUAGE"));
         return environment;
     }
 

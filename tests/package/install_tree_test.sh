@@ -28,6 +28,12 @@ for command in "${commands[@]}"; do
 done
 check test -x "$prefix/lib/kesto-converter/topDecoder"
 check test -f "$prefix/lib/kesto-converter/Config/config.ini"
+for language in de es fr; do
+  check test -f "$prefix/lib/kesto-converter/translations/kesto-converter_$language.qm"
+done
+# The catalogues are found beside the program, also through the link on PATH.
+usage=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$prefix/bin/kesto-convert" --help | head -n1)
+[[ "$usage" == "Aufruf: kesto-convert [Optionen] FILE..." ]] || fail "kesto-convert --help in German: $usage"
 
 # The command on PATH finds its program folder (tools and profiles) through the link.
 profiles=$(HOME="$prefix" "$prefix/bin/kesto-convert" --list-profiles)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/time_text.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace kesto::app {
@@ -14,7 +15,7 @@ int twoDigits(const QString& text, qsizetype at)
     const auto digit = [&](qsizetype i) {
         const QChar c = i < text.size() ? text.at(i) : QChar();
         if (c < u'0' || c > u'9')
-            throw ConversionError(QStringLiteral("'%1' is not a valid time").arg(text));
+            throw ConversionError(QCoreApplication::translate("TimeText", "'%1' is not a valid time").arg(text));
         return c.unicode() - u'0';
     };
     return digit(at) * 10 + digit(at + 1);

@@ -3,6 +3,7 @@
 
 #include "app/product.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -91,21 +92,23 @@ WorkspacePaths prepareWorkspace(const WorkspaceInputs& inputs, const MessageSink
     if (path.isEmpty() || !isFolder(path)) {
         path = rootPrefix + QStringLiteral("/KESTO");
         if (!isFolder(root) || (!isFolder(path) && !QDir().mkdir(path))) {
-            showMessage(QStringLiteral("User path is not valid!\r\n\r\nProgram terminate!"));
+            showMessage(QCoreApplication::translate("Workspace", "User path is not valid!\r\n\r\nProgram terminate!"));
             paths.valid = false;
             return paths;
         }
     }
 
-    addLevel(path, userLevel, QStringLiteral("Can't create directory  \\") + userLevel + QStringLiteral(" !"),
+    addLevel(path, userLevel, QCoreApplication::translate("Workspace", "Can't create directory  \\%1 !").arg(userLevel),
              showMessage);
     addLevel(path, inputs.documentsLevel.isEmpty() ? QStringLiteral("Documents") : inputs.documentsLevel,
-             QStringLiteral("Can't create directory \\My Documents !"), showMessage);
-    addLevel(path, QStringLiteral("KESTO"), QStringLiteral("Can't create directory \\KESTO !"), showMessage);
-    addLevel(path, QString::fromUtf8(kProductName), QStringLiteral("Can't create directory \\PROG-NAME !"),
-             showMessage);
+             QCoreApplication::translate("Workspace", "Can't create directory \\My Documents !"), showMessage);
+    addLevel(path, QStringLiteral("KESTO"),
+             QCoreApplication::translate("Workspace", "Can't create directory \\KESTO !"), showMessage);
+    addLevel(path, QString::fromUtf8(kProductName),
+             QCoreApplication::translate("Workspace", "Can't create directory \\PROG-NAME !"), showMessage);
     paths.userDataDirectory = path;
-    addLevel(path, QStringLiteral("profile"), QStringLiteral("Can't create directory \\profile !"), showMessage);
+    addLevel(path, QStringLiteral("profile"),
+             QCoreApplication::translate("Workspace", "Can't create directory \\profile !"), showMessage);
     paths.profileDirectory = path;
 
     paths.mainSettingsFile = paths.programFolder + QStringLiteral("/Config/config.ini");

@@ -3,6 +3,8 @@
 
 #include "app/product.h"
 
+#include <QCoreApplication>
+
 namespace kesto::engine {
 
 QStringList afterDoneItems()
@@ -11,25 +13,40 @@ QStringList afterDoneItems()
             QStringLiteral("Hibernate"), QStringLiteral("Stand By")};
 }
 
-QString hibernateFailedMessage() { return QStringLiteral("Can't  Hiberate !"); }
+QString hibernateFailedMessage()
+{
+    return QCoreApplication::translate("AfterDone", "Can't  Hiberate !");
+}
 
-QString standByFailedMessage() { return QStringLiteral("Can't  StandBy !"); }
+QString standByFailedMessage()
+{
+    return QCoreApplication::translate("AfterDone", "Can't  StandBy !");
+}
 
-QString powerGuardCaption() { return QStringLiteral("System Message"); }
+QString powerGuardCaption()
+{
+    return QCoreApplication::translate("AfterDone", "System Message");
+}
 
 namespace {
 
 QString runningText()
 {
-    return QString::fromUtf8(app::kProductName) + QStringLiteral("  ") + QString::fromUtf8(app::kVersion) +
-           QStringLiteral(" is running!\r\n\r\n");
+    return QString::fromUtf8(app::kProductName) + QStringLiteral("  ") + QString::fromUtf8(app::kVersion)
+        + QCoreApplication::translate("AfterDone", " is running!\r\n\r\n");
 }
 
 }  // namespace
 
-QString sleepRefusedWarning() { return runningText() + QStringLiteral("NO Hiberate or Standby!"); }
+QString sleepRefusedWarning()
+{
+    return runningText() + QCoreApplication::translate("AfterDone", "NO Hiberate or Standby!");
+}
 
-QString sessionEndRefusedWarning() { return runningText() + QStringLiteral("NO Turning off!"); }
+QString sessionEndRefusedWarning()
+{
+    return runningText() + QCoreApplication::translate("AfterDone", "NO Turning off!");
+}
 
 void runAfterDoneAction(int index, AfterDoneHost& host)
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/batch_clock.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +41,8 @@ QString BatchClock::text(double audioLeft) const
     const double speed = *m_speed;
     // Two figures are plenty for a speed; below 10 a decimal tells more.
     const QString speedText = speed < 10 ? QString::number(speed, 'f', 1) : QString::number(std::lround(speed));
-    return timeLeftText(*left) + QStringLiteral(" left \u00b7 ") + speedText + QStringLiteral("\u00d7 realtime");
+    return QCoreApplication::translate("BatchClock", "%1 left \u00b7 %2\u00d7 realtime")
+        .arg(timeLeftText(*left), speedText);
 }
 
 QString timeLeftText(int seconds)

@@ -13,6 +13,8 @@
 
 #include <sched.h>
 
+#include <QCoreApplication>
+
 namespace kesto::engine {
 
 int usableProcessors()
@@ -166,7 +168,7 @@ bool BatchDriver::startJob(Slot& slot, int row)
     const int atOnce = convertersAtOnce();
     const int threads = atOnce > 1 ? std::max(processors() / atOnce, 1) : 0;
     const std::optional<ToolCommand> command = buildConvertCommand(m_jobs, row, slot.reservation, threads);
-    QString whyNot = QStringLiteral("no free output file name");
+    QString whyNot = QCoreApplication::translate("BatchDriver", "no free output file name");
     const QString statusBefore = m_jobs.job(row).status;
     const int seconds = jobSeconds(row);
     if (!command || !slot.channel->start(command->tool(), command->arguments(), &whyNot)) {

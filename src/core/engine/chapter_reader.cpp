@@ -5,6 +5,7 @@
 #include "engine/tool_channel.h"
 #include "engine/tool_command.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ joblist::ChapterList readSourceChapters(ToolChannel& tool, const QString& source
     joblist::ChapterList list;
     QString whyNot;
     if (!tool.start(command.tool(), command.arguments(), &whyNot)) {
-        list.error = QStringLiteral("the converter could not be started: ") + whyNot;
+        list.error = QCoreApplication::translate("ChapterReader", "the converter could not be started: ") + whyNot;
         return list;
     }
     QByteArray output;
@@ -33,14 +34,15 @@ joblist::ChapterList readSourceChapters(ToolChannel& tool, const QString& source
         output += tool.drainOutput();
         if (clock.elapsed() > timeLimitMs) {
             tool.kill();
-            list.error = QStringLiteral("the converter took too long to read its chapters");
+            list.error =
+                QCoreApplication::translate("ChapterReader", "the converter took too long to read its chapters");
             return list;
         }
     }
     output += tool.drainOutput();
     const QString text = QString::fromUtf8(output);
     if (tool.exitStatus() != 0) {
-        list.error = QStringLiteral("the converter could not read its chapters");
+        list.error = QCoreApplication::translate("ChapterReader", "the converter could not read its chapters");
         return list;
     }
     if (!text.contains(QStringLiteral("\nChapter: ")))

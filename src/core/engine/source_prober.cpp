@@ -10,6 +10,7 @@
 #include "profiles/output_paths.h"
 #include "profiles/profile_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -102,7 +103,9 @@ bool SourceProber::beginProbe(const QString& fileName, const QString& settingsFi
         m_whyNotStarted = whyNot;
         const QString name = QFileInfo(fullPath).fileName();
         m_host.appendToLog(QStringLiteral("\nThe converter could not be started for %1: %2.\n").arg(name, whyNot));
-        m_host.showStartFailure(QStringLiteral("The converter cannot be started: %1. %2 was not added.").arg(whyNot, name));
+        m_host.showStartFailure(
+            QCoreApplication::translate("SourceProber", "The converter cannot be started: %1. %2 was not added.")
+                .arg(whyNot, name));
         return false;
     }
     RunningProbe& probe = m_running.emplace();
@@ -180,8 +183,10 @@ std::optional<SourceProber::Result> SourceProber::finishProbe(RunningProbe& prob
             exactDurationText = exactDurationTextOf(text);
         }
         if (timedOut || probeRefuses(durationText, text)) {
-            refuse(probe.settings, QStringLiteral("Video or audio file: \"") + probe.fullPath
-                                       + QStringLiteral("\"  is not valid and fails to load. "));
+            refuse(probe.settings,
+                   QCoreApplication::translate("SourceProber",
+                                               "Video or audio file: \"%1\"  is not valid and fails to load. ")
+                       .arg(probe.fullPath));
             return Result::Refused;
         }
     }
@@ -215,8 +220,12 @@ std::optional<SourceProber::Result> SourceProber::finishProbe(RunningProbe& prob
         }
     }
     if (!addJob(probe.fullPath, durationText, exactDurationText.value_or(QString()), probe.settings)) {
-        refuse(probe.settings, QStringLiteral("Video or audio file: \"") + probe.fullPath
-                                   + QStringLiteral("\"  can't be added: no output file name for it fits in the destination folder."));
+        refuse(probe.settings,
+               QCoreApplication::translate("SourceProber",
+                                           "Video or audio file: \"%1\"  can't be added: no "
+                                           "output file name for it fits in the "
+                                           "destination folder.")
+                   .arg(probe.fullPath));
         return Result::Refused;
     }
     return Result::Added;
@@ -232,8 +241,12 @@ SourceProber::Result SourceProber::finishOutputCheck(const RunningProbe& probe, 
         && std::abs(secondsOf(*outputLength) - secondsOf(sourceLength)) <= kCompleteOutputToleranceSeconds;
     const QString existing = complete ? waiting.existingOutput : QString();
     if (!addJob(probe.fullPath, waiting.durationText, waiting.exactDurationText, probe.settings, existing)) {
-        refuse(probe.settings, QStringLiteral("Video or audio file: \"") + probe.fullPath
-                                   + QStringLiteral("\"  can't be added: no output file name for it fits in the destination folder."));
+        refuse(probe.settings,
+               QCoreApplication::translate("SourceProber",
+                                           "Video or audio file: \"%1\"  can't be added: no "
+                                           "output file name for it fits in the "
+                                           "destination folder.")
+                   .arg(probe.fullPath));
         return Result::Refused;
     }
     if (!complete)

@@ -4,6 +4,7 @@
 #include "app/time_text.h"
 #include "profiles/output_paths.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
@@ -34,15 +35,17 @@ void closeChapters(ChapterList& list, qint64 sourceLength, const std::vector<int
 {
     for (std::size_t i = 0; i < list.chapters.size(); ++i) {
         Chapter& chapter = list.chapters[i];
-        const QString where = QStringLiteral("line %1: ").arg(lines.at(i));
+        const QString where = QCoreApplication::translate("Chapters", "line %1: ").arg(lines.at(i));
         if (i > 0 && chapter.start <= list.chapters[i - 1].start) {
-            list.error = where + QStringLiteral("%1 does not come after the time before it (%2)")
-                                     .arg(clockText(chapter.start), clockText(list.chapters[i - 1].start));
+            list.error = where
+                + QCoreApplication::translate("Chapters", "%1 does not come after the time before it (%2)")
+                      .arg(clockText(chapter.start), clockText(list.chapters[i - 1].start));
             return;
         }
         if (sourceLength > 0 && chapter.start >= sourceLength) {
-            list.error = where + QStringLiteral("%1 lies past the end of the source (%2)")
-                                     .arg(clockText(chapter.start), clockText(sourceLength));
+            list.error = where
+                + QCoreApplication::translate("Chapters", "%1 lies past the end of the source (%2)")
+                      .arg(clockText(chapter.start), clockText(sourceLength));
             return;
         }
         if (i > 0 && list.chapters[i - 1].end <= 0)
@@ -51,7 +54,7 @@ void closeChapters(ChapterList& list, qint64 sourceLength, const std::vector<int
     if (!list.chapters.empty() && list.chapters.back().end <= 0)
         list.chapters.back().end = sourceLength;
     if (list.chapters.empty())
-        list.error = QStringLiteral("no chapters in it");
+        list.error = QCoreApplication::translate("Chapters", "no chapters in it");
 }
 
 // "1:02:03", "02:03", "2:03.500" in microseconds; -1 when the text is no such time.
@@ -131,7 +134,7 @@ ChapterList chaptersFromTool(const QString& output, qint64 sourceLength)
     }
     for (std::size_t i = 0; i < list.chapters.size(); ++i) {
         if (list.chapters[i].end <= list.chapters[i].start) {
-            list.error = QStringLiteral("chapter %1 ends before it starts").arg(i + 1);
+            list.error = QCoreApplication::translate("Chapters", "chapter %1 ends before it starts").arg(i + 1);
             return list;
         }
     }
@@ -155,7 +158,9 @@ ChapterList chaptersFromCueSheet(const QString& text, qint64 sourceLength)
         const QString rest = blank < 0 ? QString() : line.mid(blank + 1);
         if (keyword == QLatin1StringView("FILE")) {
             if (++files > 1) {
-                list.error = QStringLiteral("line %1: a second FILE; the sheet must be of one audio file").arg(number);
+                list.error = QCoreApplication::translate("Chapters",
+                                                         "line %1: a second FILE; the sheet must be of one audio file")
+                                 .arg(number);
                 return list;
             }
         } else if (keyword == QLatin1StringView("TRACK")) {
@@ -172,7 +177,9 @@ ChapterList chaptersFromCueSheet(const QString& text, qint64 sourceLength)
             const QRegularExpressionMatch match = frames.match(parts.value(1));
             if (parts.size() < 2 || !match.hasMatch() || match.captured(2).toInt() > 59
                 || match.captured(3).toInt() > 74) {
-                list.error = QStringLiteral("line %1: INDEX needs a number and a time mm:ss:ff").arg(number);
+                list.error =
+                    QCoreApplication::translate("Chapters", "line %1: INDEX needs a number and a time mm:ss:ff")
+                        .arg(number);
                 return list;
             }
             if (parts.at(0).toInt() != 1)
@@ -185,7 +192,7 @@ ChapterList chaptersFromCueSheet(const QString& text, qint64 sourceLength)
     }
     for (std::size_t i = 0; i < list.chapters.size(); ++i) {
         if (list.chapters[i].start < 0) {
-            list.error = QStringLiteral("line %1: the TRACK has no INDEX 01").arg(lines.at(i));
+            list.error = QCoreApplication::translate("Chapters", "line %1: the TRACK has no INDEX 01").arg(lines.at(i));
             return list;
         }
     }
@@ -208,7 +215,10 @@ ChapterList chaptersFromList(const QString& text, qint64 sourceLength)
         const QRegularExpressionMatch match = linePattern.match(line);
         const qint64 start = match.hasMatch() ? listTimeOf(match.captured(1).replace(u',', u'.')) : -1;
         if (start < 0) {
-            list.error = QStringLiteral("line %1: \"%2\" does not start with a time such as 1:02:03").arg(number).arg(line);
+            list.error =
+                QCoreApplication::translate("Chapters", "line %1: \"%2\" does not start with a time such as 1:02:03")
+                    .arg(number)
+                    .arg(line);
             return list;
         }
         list.chapters.push_back({start, 0, match.captured(2).trimmed(), QString()});

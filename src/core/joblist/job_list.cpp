@@ -3,6 +3,7 @@
 
 #include "app/tip_text.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -50,8 +51,11 @@ QVariant JobList::headerData(int section, Qt::Orientation orientation, int role)
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const headers[] = {"Source", "File Size", "Duration", "Destination", "Status"};
-    return section >= 0 && section < ColumnCount ? QString::fromLatin1(headers[section]) : QString();
+    static const char* const headers[] = {
+        QT_TRANSLATE_NOOP("JobList", "Source"), QT_TRANSLATE_NOOP("JobList", "File Size"),
+        QT_TRANSLATE_NOOP("JobList", "Duration"), QT_TRANSLATE_NOOP("JobList", "Destination"),
+        QT_TRANSLATE_NOOP("JobList", "Status")};
+    return section >= 0 && section < ColumnCount ? QCoreApplication::translate("JobList", headers[section]) : QString();
 }
 
 int JobList::addJob(Job job)
@@ -185,8 +189,10 @@ void JobList::clearJobs()
 
 QString keptWhileConvertingNotice(const QString& caption)
 {
-    return caption + QStringLiteral(" is being converted, so it keeps its settings and its output file as they "
-                                     "are. Change them when its conversion is over.");
+    return QCoreApplication::translate("JobList",
+                                       "%1 is being converted, so it keeps its settings and its output file "
+                                       "as they are. Change them when its conversion is over.")
+        .arg(caption);
 }
 
 }  // namespace kesto::joblist

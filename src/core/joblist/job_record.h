@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +10,10 @@
 namespace kesto::joblist {
 
 // Status texts of a job's "Status" column.
-inline QString statusReady() { return QStringLiteral("ready"); }
+inline QString statusReady()
+{
+    return QCoreApplication::translate("JobList", "ready");
+}
 inline QString statusStarted() { return QStringLiteral("0%"); }
 inline QString statusDone() { return QStringLiteral("100%"); }
 inline QString statusFailed() { return QStringLiteral(" -  -  -  "); }

@@ -4,6 +4,7 @@
 #include "joblist/job_list.h"
 #include "profiles/output_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -45,7 +46,8 @@ QString outputNameProblem(const QString& typed)
     if (typed.isEmpty() || typed.front() == u' ')
         return {};
     const QString problem = profiles::fileNameProblem(typed);
-    return problem.isEmpty() ? QString() : QStringLiteral("An output file name ") + problem + u'.';
+    return problem.isEmpty() ? QString()
+                             : QCoreApplication::translate("OutputNameRules", "An output file name %1.").arg(problem);
 }
 
 QString completedOutputName(const QString& typed, const QString& caption, const QString& outputExtension)
@@ -95,13 +97,17 @@ QString heldNameProblem(const JobList& jobs, int row, const QString& path)
     const QString name = QFileInfo(path).fileName();
     for (int other = 0; other < jobs.count(); ++other) {
         if (sameFile(wanted, jobs.job(other).record.sourcePath))
-            return QStringLiteral("%1 is the source file of the job in row %2, and a source is never overwritten. "
-                                  "Choose another name.")
+            return QCoreApplication::translate("OutputNameRules",
+                                               "%1 is the source file of the job in row %2, and a source is never "
+                                               "overwritten. Choose another name.")
                 .arg(name, QString::number(other + 1));
     }
     for (int other = 0; other < jobs.count(); ++other) {
         if (other != row && sameFile(wanted, jobs.job(other).record.outputPath()))
-            return QStringLiteral("%1 is already the output file of the job in row %2 (%3). Choose another name.")
+            return QCoreApplication::translate(
+                       "OutputNameRules",
+                       "%1 is already the output file of the job in row %2 (%3). Choose another "
+                       "name.")
                 .arg(name, QString::number(other + 1), jobs.job(other).caption);
     }
     return {};

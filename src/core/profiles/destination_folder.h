@@ -5,6 +5,7 @@
 #include "joblist/job_list.h"
 #include "profiles/destination_history.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -13,10 +14,17 @@ namespace kesto::profiles {
 
 inline QString invalidFolderMessage()
 {
-    return QStringLiteral("Destination folder is not valid.\r\n\r\nPlease input another folder.");
+    return QCoreApplication::translate("DestinationFolder",
+                                       "Destination folder is not valid.\r\n\r\nPlease input another folder.");
 }
-inline QString createFolderQuestion() { return QStringLiteral("Create a new folder? "); }
-inline QString browseFolderTitle() { return QStringLiteral("Please select a folder:"); }
+inline QString createFolderQuestion()
+{
+    return QCoreApplication::translate("DestinationFolder", "Create a new folder? ");
+}
+inline QString browseFolderTitle()
+{
+    return QCoreApplication::translate("DestinationFolder", "Please select a folder:");
+}
 
 // A completion of the destination box: its new text, with the part from the caret on selected.
 struct Completion {

@@ -3,6 +3,7 @@
 
 #include "profiles/profile_store.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -191,7 +192,7 @@ public:
     QByteArray bytes(qint64 count)
     {
         if (count < 0)
-            throw Failure{QStringLiteral("negative length at byte %1").arg(m_pos)};
+            throw Failure {QCoreApplication::translate("LibraryFile", "negative length at byte %1").arg(m_pos)};
         need(count);
         const QByteArray result = m_data.mid(m_pos, static_cast<qsizetype>(count));
         m_pos += static_cast<qsizetype>(count);
@@ -231,7 +232,7 @@ public:
         case vaTrue: return std::monostate{};
         case vaList: {
             if (insideList)
-                throw Failure{QStringLiteral("nested list at byte %1").arg(at)};
+                throw Failure {QCoreApplication::translate("LibraryFile", "nested list at byte %1").arg(at)};
             QStringList items;
             bool allText = true;
             while (peek() != vaNull) {
@@ -244,7 +245,8 @@ public:
             ++m_pos;
             return allText ? Value(items) : Value(std::monostate{});
         }
-        default: throw Failure{QStringLiteral("unknown value type at byte %1").arg(at)};
+        default:
+            throw Failure {QCoreApplication::translate("LibraryFile", "unknown value type at byte %1").arg(at)};
         }
     }
 
@@ -252,7 +254,8 @@ private:
     void need(qint64 count) const
     {
         if (count > m_data.size() - m_pos)
-            throw Failure{QStringLiteral("file ends inside a record at byte %1").arg(m_pos)};
+            throw Failure {
+                QCoreApplication::translate("LibraryFile", "file ends inside a record at byte %1").arg(m_pos)};
     }
 
     std::uint8_t peek() const
@@ -268,13 +271,16 @@ private:
 SelectorState readRecord(RecordReader& in, int position)
 {
     if (in.bytes(kSignature.size()) != kSignature)
-        throw Failure{QStringLiteral("record %1 has no component stream signature").arg(position + 1)};
+        throw Failure {QCoreApplication::translate("LibraryFile", "record %1 has no component stream signature")
+                           .arg(position + 1)};
     const QByteArray className = in.shortString();
     if (QString::fromLatin1(className).compare(QString::fromLatin1(kClassName), Qt::CaseInsensitive) != 0)
-        throw Failure{QStringLiteral("record %1 is not a combo box").arg(position + 1)};
+        throw Failure {QCoreApplication::translate("LibraryFile", "record %1 is not a combo box").arg(position + 1)};
     const QString componentName = QString::fromLatin1(in.shortString());
     if (componentName.compare(QLatin1String(kComponentNames[position]), Qt::CaseInsensitive) != 0)
-        throw Failure{QStringLiteral("record %1 is \"%2\", not %3").arg(position + 1).arg(componentName, QLatin1String(kComponentNames[position]))};
+        throw Failure {QCoreApplication::translate("LibraryFile", "record %1 is \"%2\", not %3")
+                           .arg(position + 1)
+                           .arg(componentName, QLatin1String(kComponentNames[position]))};
 
     SelectorState state;
     qint64 itemIndex = -1;
@@ -285,10 +291,11 @@ SelectorState readRecord(RecordReader& in, int position)
         const qsizetype at = in.position();
         const Value value = in.value();
         const auto wrongType = [&] {
-            return Failure{QStringLiteral("property %1 of record %2 has the wrong type at byte %3")
-                               .arg(QString::fromLatin1(property))
-                               .arg(position + 1)
-                               .arg(at)};
+            return Failure {
+                QCoreApplication::translate("LibraryFile", "property %1 of record %2 has the wrong type at byte %3")
+                    .arg(QString::fromLatin1(property))
+                    .arg(position + 1)
+                    .arg(at)};
         };
         if (property == "Items.Strings") {
             const QStringList* items = std::get_if<QStringList>(&value);
@@ -308,10 +315,12 @@ SelectorState readRecord(RecordReader& in, int position)
         }
     }
     if (in.byte() != vaNull)
-        throw Failure{QStringLiteral("record %1 has child components").arg(position + 1)};
+        throw Failure {QCoreApplication::translate("LibraryFile", "record %1 has child components").arg(position + 1)};
     if (itemIndex < -1 || itemIndex >= state.items.size())
-        throw Failure{QStringLiteral("record %1 chooses entry %2 of %3").arg(position + 1).arg(itemIndex).arg(
-            state.items.size())};
+        throw Failure {QCoreApplication::translate("LibraryFile", "record %1 chooses entry %2 of %3")
+                           .arg(position + 1)
+                           .arg(itemIndex)
+                           .arg(state.items.size())};
     state.itemIndex = static_cast<int>(itemIndex);
     return state;
 }
@@ -373,22 +382,23 @@ LibraryReadResult readLibraryFile(const QString& path)
     LibraryReadResult refused;
     const QFileInfo info(path);
     if (!info.isFile()) {
-        refused.error = QStringLiteral("\"%1\" is not a file").arg(path);
+        refused.error = QCoreApplication::translate("LibraryFile", "\"%1\" is not a file").arg(path);
         return refused;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        refused.error = QStringLiteral("\"%1\" cannot be read: %2").arg(path, file.errorString());
+        refused.error =
+            QCoreApplication::translate("LibraryFile", "\"%1\" cannot be read: %2").arg(path, file.errorString());
         return refused;
     }
     const QByteArray data = file.read(kMaxLibraryFileSize + 1);
     if (data.size() > kMaxLibraryFileSize) {
-        refused.error = QStringLiteral("\"%1\" is too large for a library file").arg(path);
+        refused.error = QCoreApplication::translate("LibraryFile", "\"%1\" is too large for a library file").arg(path);
         return refused;
     }
     LibraryReadResult result = decodeLibraryFile(data);
     if (!result.ok())
-        result.error = QStringLiteral("\"%1\" cannot be read: %2").arg(path, result.error);
+        result.error = QCoreApplication::translate("LibraryFile", "\"%1\" cannot be read: %2").arg(path, result.error);
     return result;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "profiles/output_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
@@ -19,7 +20,8 @@ QString fileNameProblem(const QString& name)
 {
     const bool control = std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
     if (name.contains(u'/') || name == u"." || name == u".." || control)
-        return QStringLiteral("can't contain \"/\" or a control character, or be \".\" or \"..\"");
+        return QCoreApplication::translate("OutputPaths",
+                                           "can't contain \"/\" or a control character, or be \".\" or \"..\"");
     return {};
 }
 

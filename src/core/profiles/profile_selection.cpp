@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace kesto::profiles {
 
 namespace {
@@ -27,7 +29,8 @@ int kbpsNumber(const QString& text)
         ok = digits.at(i) >= u'0' && digits.at(i) <= u'9';
     const int number = ok ? digits.mid(at).toInt(&ok) : 0;
     if (!ok)
-        throw app::ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(digits));
+        throw app::ConversionError(
+            QCoreApplication::translate("ProfileSelection", "'%1' is not a valid integer value").arg(digits));
     return number;
 }
 

@@ -5,6 +5,7 @@
 #include "profiles/output_paths.h"
 #include "profiles/profile_selection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -104,9 +105,10 @@ QString profileNameProblem(const QString& typedName)
     const QString name = typedName.trimmed();
     const QString problem = fileNameProblem(name);
     if (!problem.isEmpty())
-        return QStringLiteral("A profile name ") + problem + u'.';
+        return QCoreApplication::translate("ProfileStore", "A profile name %1.").arg(problem);
     if (name.size() > kTypedProfileNameLength)
-        return QStringLiteral("A profile name can have at most %1 characters, please use a shorter name.")
+        return QCoreApplication::translate("ProfileStore",
+                                           "A profile name can have at most %1 characters, please use a shorter name.")
             .arg(kTypedProfileNameLength);
     return {};
 }
@@ -117,9 +119,11 @@ QString libraryFileProblem(const QString& typedName, const app::WorkspacePaths& 
     const auto same = [&library](const QString& path) {
         return QDir::cleanPath(path).compare(library, Qt::CaseInsensitive) == 0;
     };
-    const QString refusal = QStringLiteral("The name \"%1\" belongs to another file of the profile folder, "
-                                           "please use another name.")
-                                .arg(typedName.trimmed());
+    const QString refusal =
+        QCoreApplication::translate("ProfileStore",
+                                    "The name \"%1\" belongs to another file of the profile folder, "
+                                    "please use another name.")
+            .arg(typedName.trimmed());
     if (same(paths.userProfileListFile) || same(paths.destinationHistoryFile))
         return refusal;
     const QFileInfo existing(library);
@@ -168,7 +172,7 @@ bool saveUserProfile(const QString& typedName, const QString& sourceProfileName,
         return false;
     };
     if (typedName.trimmed().isEmpty())
-        return failed(QStringLiteral("A profile needs a name."));
+        return failed(QCoreApplication::translate("ProfileStore", "A profile needs a name."));
     if (const QString problem = profileNameProblem(typedName); !problem.isEmpty())
         return failed(problem);
     if (const QString problem = libraryFileProblem(typedName, paths); !problem.isEmpty())
@@ -177,11 +181,13 @@ bool saveUserProfile(const QString& typedName, const QString& sourceProfileName,
     const QString libraryPath = userLibraryPath(typedName, paths);
     QString whyNot;
     if (!writeLibraryFile(libraryPath, selectors, &whyNot))
-        return failed(QStringLiteral("The profile could not be saved: \"%1\" cannot be written (%2).")
+        return failed(QCoreApplication::translate("ProfileStore",
+                                                  "The profile could not be saved: \"%1\" cannot be written (%2).")
                           .arg(libraryPath, whyNot));
     const auto storeFailed = [&] {
-        return failed(QStringLiteral("The profile could not be saved: \"%1\" cannot be written.")
-                          .arg(paths.userProfileListFile));
+        return failed(
+            QCoreApplication::translate("ProfileStore", "The profile could not be saved: \"%1\" cannot be written.")
+                .arg(paths.userProfileListFile));
     };
 
     const QString sourceStore = profileStoreFor(paths, sourcePosition);

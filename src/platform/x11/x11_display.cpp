@@ -3,6 +3,8 @@
 
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
+
 namespace kesto::platform {
 
 void useX11Platform()
@@ -14,11 +16,12 @@ QString x11DisplayProblem()
 {
     const QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
-        return QStringLiteral("DISPLAY is not set");
+        return QCoreApplication::translate("X11Display", "DISPLAY is not set");
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool failed = xcb_connection_has_error(connection) != 0;
     xcb_disconnect(connection);
-    return failed ? QStringLiteral("the display %1 cannot be opened").arg(display) : QString();
+    return failed ? QCoreApplication::translate("X11Display", "the display %1 cannot be opened").arg(display)
+                  : QString();
 }
 
 }  // namespace kesto::platform

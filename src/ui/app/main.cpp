@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/product.h"
+#include "app/translations.h"
 #include "auxiliary/log_window.h"
 #include "engine/power_guard.h"
 #include "joblist/job_list_controller.h"
@@ -13,6 +14,7 @@
 #include "profiles/save_as_dialog.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -26,14 +28,15 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsage = QT_TRANSLATE_NOOP(
+    "kesto-converter",
     "Usage: kesto-converter [FILE...]\n"
     "Opens the window of KESTO FLV to MP3 Converter and adds each FILE to its job list. When the program\n"
     "already runs on this X display, the files go to its window, which comes to the front.\n"
     "\n"
     "Options:\n"
     "  -h, --help     Shows this help and ends.\n"
-    "  -V, --version  Shows the version and ends.\n";
+    "  -V, --version  Shows the version and ends.\n");
 
 // The options are read before anything else, so that they need no display. Returns the exit
 // status when the command line ends the program, or -1 to start it.
@@ -44,14 +47,22 @@ int readOptions(int argc, char* argv[])
         if (argument[0] != '-')
             continue;
         if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-            std::fputs(kUsage, stdout);
+            QCoreApplication texts(argc, argv);
+            kesto::app::installTranslations(texts, QCoreApplication::applicationDirPath());
+            std::fputs(qUtf8Printable(QCoreApplication::translate("kesto-converter", kUsage)), stdout);
             return 0;
         }
         if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0) {
             std::printf("kesto-converter %s (%s)\n", kesto::app::kVersion, kesto::app::kProductName);
             return 0;
         }
-        std::fprintf(stderr, "kesto-converter: unknown option '%s'\n%s", argument, kUsage);
+        QCoreApplication texts(argc, argv);
+        kesto::app::installTranslations(texts, QCoreApplication::applicationDirPath());
+        std::fprintf(
+            stderr, "%s",
+            qUtf8Printable(QCoreApplication::translate("kesto-converter", "kesto-converter: unknown option '%1'\n")
+                               .arg(QString::fromLocal8Bit(argument))
+                           + QCoreApplication::translate("kesto-converter", kUsage)));
         return 2;
     }
     return -1;
@@ -74,12 +85,19 @@ QStringList filesOf(const QStringList& arguments)
 
 // Without X11 the window could show but never play: says so, on the terminal and, on a Wayland
 // desktop whose Qt platform is installed, in a message box there. Gives the exit code.
-int refuseWithoutX11(int argc, char* argv[], const QString& problem)
+int refuseWithoutX11(int argc, char* argv[])
 {
-    const QString text = QStringLiteral("%1 needs an X11 display: its player is embedded through X11. On a Wayland "
-                                        "desktop it runs through XWayland; start XWayland or choose an X11 session "
-                                        "(%2).")
-                             .arg(QString::fromLatin1(kesto::app::kProductName), problem);
+    QString text;
+    {
+        // The texts need an application; the message box below may need one of its own.
+        QCoreApplication texts(argc, argv);
+        kesto::app::installTranslations(texts, QCoreApplication::applicationDirPath());
+        text = QCoreApplication::translate("kesto-converter",
+                                           "%1 needs an X11 display: its player is embedded through X11. On a Wayland "
+                                           "desktop it runs through XWayland; start XWayland or choose an X11 session "
+                                           "(%2).")
+                   .arg(QString::fromLatin1(kesto::app::kProductName), kesto::platform::x11DisplayProblem());
+    }
     std::fprintf(stderr, "%s\n", qUtf8Printable(text));
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -89,6 +107,7 @@ int refuseWithoutX11(int argc, char* argv[], const QString& problem)
         !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) {
         qputenv("QT_QPA_PLATFORM", "wayland");
         QApplication application(argc, argv);
+        kesto::app::installTranslations(application, QCoreApplication::applicationDirPath());
         QMessageBox::critical(nullptr, QString::fromLatin1(kesto::app::kProductName), text);
     }
     return 1;
@@ -103,9 +122,10 @@ int main(int argc, char* argv[])
     // The player is embedded through X11, so the program talks X11 (XWayland under Wayland), and so
     // do the players it starts.
     kesto::platform::useX11Platform();
-    if (const QString problem = kesto::platform::x11DisplayProblem(); !problem.isEmpty())
-        return refuseWithoutX11(argc, argv, problem);
+    if (!kesto::platform::x11DisplayProblem().isEmpty())
+        return refuseWithoutX11(argc, argv);
     kesto::ui::Application application(argc, argv);
+    kesto::app::installTranslations(application, QCoreApplication::applicationDirPath());
     // Before any file is read: while the program starts up, a logout, `kill` or Ctrl-C ends it at
     // once, wherever it waits.
     kesto::platform::SignalWatcher stopSignals;

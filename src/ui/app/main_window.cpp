@@ -154,31 +154,33 @@ void MainWindow::buildToolBar()
 {
     auto& c = m_controls;
     QWidget* panel = c.suiImagePanel1;
-    c.addButton = makePictureButton(panel, "addButton", "add", layout::kAddButton, QStringLiteral("add  movies"));
+    c.addButton = makePictureButton(panel, "addButton", "add", layout::kAddButton,
+                                    QCoreApplication::translate("MainWindow", "add  movies"));
     c.addButton->setEnabled(false);  // enabled by the creation steps
     c.suiImageButton2 = makeSeparator(panel, "suiImageButton2", layout::kSeparator2);
     c.trimBtn = makePictureButton(panel, "trimBtn", "trim", layout::kTrimButton,
-                                  QStringLiteral("select  start time  and end  time"));
+                                  QCoreApplication::translate("MainWindow", "select  start time  and end  time"));
     c.trimBtn->setEnabled(false);
     c.effectBtn = makePictureButton(panel, "effectBtn", "effect", layout::kEffectButton);
     c.effectBtn->setEnabled(false);
     c.suiImageButton3 = makeSeparator(panel, "suiImageButton3", layout::kSeparator3);
     c.aboutBtn = makePictureButton(panel, "aboutBtn", "about", layout::kAboutButton);
     c.suiImageButton4 = makeSeparator(panel, "suiImageButton4", layout::kSeparator4);
-    c.helpBtn = makePictureButton(panel, "helpBtn", "help", layout::kHelpButton, QStringLiteral("what can I help you?"));
+    c.helpBtn = makePictureButton(panel, "helpBtn", "help", layout::kHelpButton,
+                                  QCoreApplication::translate("MainWindow", "what can I help you?"));
 
     // The captions start out on the panel below the tool bar; the creation steps move them into their buttons.
     const auto caption = [&](const char* name, const char* text, const PictureButton* button) {
-        QLabel* label = makeLabel(panel, name, QString::fromLatin1(text),
+        QLabel* label = makeLabel(panel, name, QCoreApplication::translate("MainWindow", text),
                                   QRect(button->x(), button->geometry().bottom() + 1, button->width(), 16));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;
     };
-    c.addLabel = caption("addLabel", "Add", c.addButton);
-    c.trimLabel = caption("trimLabel", "Trim", c.trimBtn);
-    c.effectLabel = caption("effectLabel", "Effect", c.effectBtn);
-    c.aboutLabel = caption("aboutLabel", "About", c.aboutBtn);
-    c.helpLabel = caption("helpLabel", "Help", c.helpBtn);
+    c.addLabel = caption("addLabel", QT_TRANSLATE_NOOP("MainWindow", "Add"), c.addButton);
+    c.trimLabel = caption("trimLabel", QT_TRANSLATE_NOOP("MainWindow", "Trim"), c.trimBtn);
+    c.effectLabel = caption("effectLabel", QT_TRANSLATE_NOOP("MainWindow", "Effect"), c.effectBtn);
+    c.aboutLabel = caption("aboutLabel", QT_TRANSLATE_NOOP("MainWindow", "About"), c.aboutBtn);
+    c.helpLabel = caption("helpLabel", QT_TRANSLATE_NOOP("MainWindow", "Help"), c.helpBtn);
 }
 
 void MainWindow::buildListArea()
@@ -236,18 +238,23 @@ void MainWindow::buildListArea()
     c.listEdit = named(new QLineEdit(QStringLiteral(" "), c.listPanel), "listEdit", QRect(0, 0, 120, 24));
     c.listEdit->hide();
 
-    c.mUpBtn = makeButton(panel, "mUpBtn", QStringLiteral("  Move Up"), layout::kMoveUpButton, "up");
-    c.mDownBtn = makeButton(panel, "mDownBtn", QStringLiteral("    MoveDown"), layout::kMoveDownButton, "down");
-    c.delBtn = makeButton(panel, "delBtn", QStringLiteral("     Remove"), layout::kRemoveButton, "remove");
-    c.clearBtn = makeButton(panel, "clearBtn", QStringLiteral("Clear"), layout::kClearButton, "clear");
+    c.mUpBtn = makeButton(panel, "mUpBtn", QCoreApplication::translate("MainWindow", "  Move Up"),
+                          layout::kMoveUpButton, "up");
+    c.mDownBtn = makeButton(panel, "mDownBtn", QCoreApplication::translate("MainWindow", "    MoveDown"),
+                            layout::kMoveDownButton, "down");
+    c.delBtn = makeButton(panel, "delBtn", QCoreApplication::translate("MainWindow", "     Remove"),
+                          layout::kRemoveButton, "remove");
+    c.clearBtn = makeButton(panel, "clearBtn", QCoreApplication::translate("MainWindow", "Clear"), layout::kClearButton,
+                            "clear");
 }
 
 void MainWindow::buildPreviewArea()
 {
     auto& c = m_controls;
     QWidget* panel = c.suiImagePanel1;
-    c.videoNamelabel = makeLabel(panel, "videoNamelabel", QStringLiteral("Preview the source file"),
-                                 layout::kVideoNameLabel);
+    c.videoNamelabel =
+        makeLabel(panel, "videoNamelabel", QCoreApplication::translate("MainWindow", "Preview the source file"),
+                  layout::kVideoNameLabel);
 
     c.playpanel = named(new PicturePanel(skin::picture(QStringLiteral("playpanel")), panel), "playpanel",
                         layout::kPlayPanel);
@@ -266,15 +273,15 @@ void MainWindow::buildPreviewArea()
     c.moveEdit = makeLabel(panel, "moveEdit", QStringLiteral("00:00:00"), layout::kMoveEdit, Qt::AlignCenter);
     c.moveEdit->hide();
 
-    c.previewBtn = makePictureButton(panel, "previewBtn", "play", layout::kPlayButton, QStringLiteral("Play"),
-                                     PictureButton::Plate::Round);
+    c.previewBtn = makePictureButton(panel, "previewBtn", "play", layout::kPlayButton,
+                                     QCoreApplication::translate("MainWindow", "Play"), PictureButton::Plate::Round);
     c.previewBtn->setEnabled(false);
-    c.pauseBtn = makePictureButton(panel, "pauseBtn", "pause", layout::kPlayButton, QStringLiteral("Pause"),
-                                   PictureButton::Plate::Round);
+    c.pauseBtn = makePictureButton(panel, "pauseBtn", "pause", layout::kPlayButton,
+                                   QCoreApplication::translate("MainWindow", "Pause"), PictureButton::Plate::Round);
     c.pauseBtn->setEnabled(false);
     c.pauseBtn->hide();  // Play and Pause share their place; one of them shows
-    c.stopBtn = makePictureButton(panel, "stopBtn", "stop", layout::kStopButton, QStringLiteral("Stop"),
-                                  PictureButton::Plate::Round);
+    c.stopBtn = makePictureButton(panel, "stopBtn", "stop", layout::kStopButton,
+                                  QCoreApplication::translate("MainWindow", "Stop"), PictureButton::Plate::Round);
     c.stopBtn->setEnabled(false);
 
     c.pretimeLabel = makeLabel(panel, "pretimeLabel", QStringLiteral("00:00:00 / 00:00:00"), layout::kPretimeLabel,
@@ -287,37 +294,52 @@ void MainWindow::buildBottomRows()
     QWidget* panel = c.suiImagePanel1;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
-    c.Label10 = makeLabel(panel, "Label10", QStringLiteral("Profile:"), layout::kProfileLabel, right);
+    c.Label10 = makeLabel(panel, "Label10", QCoreApplication::translate("MainWindow", "Profile:"),
+                          layout::kProfileLabel, right);
     c.profileBox = makeList(panel, "profileBox", {profiles::defaultProfileName()}, 0, layout::kProfileBox);
     c.profileBox->setMaxVisibleItems(20);
-    c.Label2 = makeLabel(panel, "Label2", QStringLiteral("Audio Quality:"), layout::kQualityLabel, right);
-    c.AQualityBtn = makeList(panel, "AQualityBtn", {QStringLiteral("High"), QStringLiteral("Normal"), QStringLiteral("Low")},
+    c.Label2 = makeLabel(panel, "Label2", QCoreApplication::translate("MainWindow", "Audio Quality:"),
+                         layout::kQualityLabel, right);
+    c.AQualityBtn = makeList(panel, "AQualityBtn",
+                             {QCoreApplication::translate("MainWindow", "High"),
+                              QCoreApplication::translate("MainWindow", "Normal"),
+                              QCoreApplication::translate("MainWindow", "Low")},
                              1, layout::kQualityBox);
     c.settingBtn = makePictureButton(panel, "settingBtn", "setting", layout::kSettingButton,
-                                     QStringLiteral("Advanced Profile Settings"));
+                                     QCoreApplication::translate("MainWindow", "Advanced Profile Settings"));
 
-    c.Label13 = makeLabel(panel, "Label13", QStringLiteral("Destination:"), layout::kDestinationLabel, right);
+    c.Label13 = makeLabel(panel, "Label13", QCoreApplication::translate("MainWindow", "Destination:"),
+                          layout::kDestinationLabel, right);
     c.pathdir = named(new QLineEdit(panel), "pathdir", layout::kPathdir);
-    c.browseBtn = makeButton(panel, "browseBtn", QStringLiteral("Browse"), layout::kBrowseButton);
-    c.OpenBtn = makeButton(panel, "OpenBtn", QStringLiteral("Open"), layout::kOpenButton);
-    c.keepTreeBox = named(new QCheckBox(QStringLiteral("Keep folder structure"), panel), "keepTreeBox",
-                          layout::kKeepTreeBox);
-    c.skipExistingBox = named(new QCheckBox(QStringLiteral("Skip files already converted"), panel),
-                              "skipExistingBox", layout::kSkipExistingBox);
+    c.browseBtn =
+        makeButton(panel, "browseBtn", QCoreApplication::translate("MainWindow", "Browse"), layout::kBrowseButton);
+    c.OpenBtn = makeButton(panel, "OpenBtn", QCoreApplication::translate("MainWindow", "Open"), layout::kOpenButton);
+    c.keepTreeBox = named(new QCheckBox(QCoreApplication::translate("MainWindow", "Keep folder structure"), panel),
+                          "keepTreeBox", layout::kKeepTreeBox);
+    c.skipExistingBox =
+        named(new QCheckBox(QCoreApplication::translate("MainWindow", "Skip files already converted"), panel),
+              "skipExistingBox", layout::kSkipExistingBox);
 
-    c.Label14 = makeLabel(panel, "Label14", QStringLiteral("After  Done :"), layout::kAfterDoneLabel);
+    c.Label14 = makeLabel(panel, "Label14", QCoreApplication::translate("MainWindow", "After  Done :"),
+                          layout::kAfterDoneLabel);
     c.afterDoneBox = makeList(panel, "afterDoneBox",
-                              {QStringLiteral("No Action"), QStringLiteral("Browse Output"), QStringLiteral("Turn Off"),
-                               QStringLiteral("Hibernate"), QStringLiteral("Stand By")},
+                              {QCoreApplication::translate("MainWindow", "No Action"),
+                               QCoreApplication::translate("MainWindow", "Browse Output"),
+                               QCoreApplication::translate("MainWindow", "Turn Off"),
+                               QCoreApplication::translate("MainWindow", "Hibernate"),
+                               QCoreApplication::translate("MainWindow", "Stand By")},
                               0, layout::kAfterDoneBox);
 
     c.ProgressBar1 = named(new QProgressBar(panel), "ProgressBar1", layout::kProgressBar);
     c.ProgressBar1->setRange(0, 100);
     c.ProgressBar1->setValue(0);
     c.ProgressBar1->setTextVisible(false);
-    c.progressEdit = makeLabel(panel, "progressEdit", QStringLiteral("Please   add   file(s)"), layout::kProgressEdit);
+    c.progressEdit =
+        makeLabel(panel, "progressEdit", QCoreApplication::translate("MainWindow", "Please   add   file(s)"),
+                  layout::kProgressEdit);
     c.progressEdit->setAttribute(Qt::WA_TransparentForMouseEvents);
-    c.logBtn = makePictureButton(panel, "logBtn", "log", layout::kLogButton, QStringLiteral("View Log"));
+    c.logBtn = makePictureButton(panel, "logBtn", "log", layout::kLogButton,
+                                 QCoreApplication::translate("MainWindow", "View Log"));
     connect(c.logBtn, &PictureButton::clicked, this, &MainWindow::toggleLog);
 
     c.startButton = makePictureButton(panel, "startButton", "start", layout::kStartButton, {},
@@ -430,8 +452,9 @@ bool MainWindow::mayCloseWhileConverting()
     if (m_hooks.questionOpened)
         m_hooks.questionOpened();
     // No is the default: Enter alone never throws a conversion away.
-    const bool yes = askQuestion(this, QString::fromLatin1(kExitQuestion), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    const bool yes = askQuestion(this, QCoreApplication::translate("MainWindow", kExitQuestion),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
     if (yes && m_hooks.endConversion)
         m_hooks.endConversion();
     if (m_hooks.questionAnswered)

@@ -3,6 +3,7 @@
 
 #include "app/workspace.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <functional>
@@ -127,8 +128,9 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kExitQuestion =
-        "The current conversion will fail if you exit KESTO FLV to MP3 Converter now.\r\n\r\n"
-        "Do you want to continue?";
+        QT_TRANSLATE_NOOP("MainWindow",
+                          "The current conversion will fail if you exit KESTO FLV to MP3 Converter now.\r\n\r\n"
+                          "Do you want to continue?");
 
     // Builds the controls in their initial states; the start-up work is runCreationSteps().
     explicit MainWindow(const QString& programFolder, QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 #include "auxiliary/about_links.h"
 #include "auxiliary/link_label.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -24,7 +25,7 @@ const QColor kPink(0xff, 0x3d, 0x77);
 
 QString aboutTitle()
 {
-    return QStringLiteral("About - KESTO  FLV to MP3 Converter");
+    return QCoreApplication::translate("AboutDialog", "About - KESTO  FLV to MP3 Converter");
 }
 
 // A sound wave of bars, loud in two swells, fading from orange to pink.
@@ -133,8 +134,8 @@ AboutDialog::AboutDialog(QWidget* parent) : SkinnedDialog(aboutTitle(), kSize, p
     image->setPixmap(picture());
     image->setGeometry(QRect(QPoint((kSize.width() - kPictureSize.width()) / 2, kTitleHeight + 14), kPictureSize));
 
-    auto* version = new QLabel(QStringLiteral("KESTO FLV to MP3 Converter Version ") +
-                                   QString::fromLatin1(app::kVersion) + QStringLiteral(" "),
+    auto* version = new QLabel(QCoreApplication::translate("AboutDialog", "KESTO FLV to MP3 Converter Version ")
+                                   + QString::fromLatin1(app::kVersion) + QStringLiteral(" "),
                                area);
     version->setObjectName(QStringLiteral("versionLabel"));
     version->setWordWrap(true);
@@ -154,9 +155,11 @@ AboutDialog::AboutDialog(QWidget* parent) : SkinnedDialog(aboutTitle(), kSize, p
         link->setGeometry(124, top, 290, 22);
         return link;
     };
-    m_supportLink = addLink("supportLabel", QStringLiteral("Support:"), kSupportAddress, 254);
+    m_supportLink =
+        addLink("supportLabel", QCoreApplication::translate("AboutDialog", "Support:"), kSupportAddress, 254);
     m_supportLink->setObjectName(QStringLiteral("supportLink"));
-    m_homepageLink = addLink("homepageLabel", QStringLiteral("Homepage:"), kHomePageAddress, 288);
+    m_homepageLink =
+        addLink("homepageLabel", QCoreApplication::translate("AboutDialog", "Homepage:"), kHomePageAddress, 288);
     m_homepageLink->setObjectName(QStringLiteral("homepageLink"));
 }
 

@@ -5,6 +5,7 @@
 #include "app/message_boxes.h"
 #include "app/picture_button.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -24,8 +25,11 @@ QString findHelpFile(const QString& programFolder)
 
 QString cannotOpenHelpText(const QString& helpFile)
 {
-    return QStringLiteral("The help file could not be opened: no program for web pages (HTML files) is set up on "
-                          "this desktop.\r\n\r\nOpen it in a web browser, for example with File > Open File:\r\n%1")
+    return QCoreApplication::translate(
+               "Help",
+               "The help file could not be opened: no program for web pages (HTML files) is set "
+               "up on this desktop.\r\n\r\nOpen it in a web browser, for example with File > Open "
+               "File:\r\n%1")
         .arg(helpFile);
 }
 
@@ -33,8 +37,9 @@ void showHelp(QWidget* mainWindow, const QString& programFolder)
 {
     const QString path = findHelpFile(programFolder);
     if (path.isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, QString(), QStringLiteral(" Help file is constructing !"),
-                        QMessageBox::Ok, mainWindow);
+        QMessageBox box(QMessageBox::NoIcon, QString(),
+                        QCoreApplication::translate("Help", " Help file is constructing !"), QMessageBox::Ok,
+                        mainWindow);
         box.exec();
         return;
     }

@@ -7,6 +7,7 @@
 #include "app/skin.h"
 #include "app/window_drag.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -43,7 +44,7 @@ QPixmap logBackground()
 LogWindow::LogWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("TlogFrm"));
-    setWindowTitle(QStringLiteral("LOG"));
+    setWindowTitle(QCoreApplication::translate("LogWindow", "LOG"));
     setFixedSize(layout::kLogWidth, layout::kLogHeight);
     setWindowOpacity(235.0 / 255.0);
     move(700, 182);
@@ -53,7 +54,7 @@ LogWindow::LogWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Framele
     background->setGeometry(rect());
     new WindowDrag(background);
 
-    auto* title = new QLabel(QStringLiteral("LOG"), background);
+    auto* title = new QLabel(QCoreApplication::translate("LogWindow", "LOG"), background);
     title->setObjectName(QStringLiteral("logTitle"));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     title->setGeometry(12, 2, 200, layout::kLogTitleHeight - 3);
@@ -77,7 +78,7 @@ LogWindow::LogWindow(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Framele
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_memo->setPlainText(QStringLiteral("You are welcome!"));
+    m_memo->setPlainText(QCoreApplication::translate("LogWindow", "You are welcome!"));
 }
 
 void LogWindow::appendToLog(const QString& text, bool moveCaretToEnd)

@@ -13,6 +13,7 @@
 
 #include <QActionGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -46,13 +47,13 @@ ConversionController::ConversionController(MainWindow& window)
     m_optionsButton = new QToolButton(afterDone->parentWidget());
     m_optionsButton->setObjectName(QStringLiteral("batchOptionsBtn"));
     m_optionsButton->setText(QStringLiteral("\u22ef"));
-    m_optionsButton->setToolTip(QStringLiteral("Options"));
+    m_optionsButton->setToolTip(QCoreApplication::translate("ConversionController", "Options"));
     m_optionsButton->setAutoRaise(true);
     m_optionsButton->setFocusPolicy(Qt::NoFocus);
     m_optionsButton->setGeometry(afterDone->geometry().right() - 19, afterDone->geometry().top() - 19, 20, 18);
     m_optionsButton->setPopupMode(QToolButton::InstantPopup);
     auto* options = new QMenu(m_optionsButton);
-    m_simultaneousMenu = options->addMenu(QString::fromLatin1(kSimultaneousTitle));
+    m_simultaneousMenu = options->addMenu(QCoreApplication::translate("ConversionController", kSimultaneousTitle));
     m_simultaneousChoices = new QActionGroup(m_simultaneousMenu);
     connect(m_simultaneousMenu, &QMenu::aboutToShow, this, &ConversionController::fillSimultaneousMenu);
     m_optionsButton->setMenu(options);
@@ -156,8 +157,9 @@ void ConversionController::askToStop()
     if (!isBatchRunning())
         return;
     questionOpened();
-    const bool yes = askQuestion(&m_window, QString::fromLatin1(kStopQuestion), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    const bool yes = askQuestion(&m_window, QCoreApplication::translate("ConversionController", kStopQuestion),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
     // The batch may have ended by itself while the question was open: then Yes only skips the
     // after-done action.
     if (yes && isBatchRunning())

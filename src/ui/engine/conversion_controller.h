@@ -5,6 +5,7 @@
 #include "engine/source_prober.h"
 #include "platform/pipe_tool_channel.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 
@@ -45,8 +46,9 @@ public:
     bool beginProbe(const QString& fileName, const QString& settingsFile, const engine::SourceOptions& options = {});
     bool continueProbe(int msecs);
 
-    static constexpr const char* kStopQuestion = "Stop converting?";
-    static constexpr const char* kSimultaneousTitle = "Simultaneous conversions";
+    static constexpr const char* kStopQuestion = QT_TRANSLATE_NOOP("ConversionController", "Stop converting?");
+    static constexpr const char* kSimultaneousTitle =
+        QT_TRANSLATE_NOOP("ConversionController", "Simultaneous conversions");
     // The setting's file in the user data folder, and its key.
     static constexpr const char* kOptionsFile = "batch.ini";
     static constexpr const char* kSimultaneousKey = "SimultaneousConversions";

@@ -3,6 +3,7 @@
 
 #include "app/product.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStringList>
@@ -67,7 +68,7 @@ void DesktopAnnouncer::notify(const QString& summary, const QString& body)
 
 QString DesktopAnnouncer::summaryOf(int converted, int failed)
 {
-    return QStringLiteral("%1 files converted, %2 failed").arg(converted).arg(failed);
+    return QCoreApplication::translate("DesktopAnnouncer", "%1 files converted, %2 failed").arg(converted).arg(failed);
 }
 
 }  // namespace kesto::ui

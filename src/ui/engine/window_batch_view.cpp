@@ -7,6 +7,7 @@
 #include "auxiliary/log_window.h"
 #include "engine/tool_output.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
@@ -59,7 +60,7 @@ void WindowBatchView::setStartButtonEnabled(bool enabled)
     PictureButton* button = m_window.controls().startButton;
     button->setEnabled(true);
     button->setBusy(!enabled);
-    button->setToolTip(enabled ? QString() : QStringLiteral("Stop"));
+    button->setToolTip(enabled ? QString() : QCoreApplication::translate("MainWindow", "Stop"));
 }
 
 void WindowBatchView::setStartButtonDisabledPicture(const QString& path)

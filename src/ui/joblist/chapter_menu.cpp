@@ -6,6 +6,7 @@
 #include "engine/chapter_reader.h"
 #include "joblist/job_list.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -67,8 +68,9 @@ void ChapterMenu::showFor(int row, const QPoint& pos)
     QMenu menu(m_window.controls().listview);
     QAction* byChapters = nullptr;
     if (chapters.error.isEmpty() && chapters.chapters.size() > 1)
-        byChapters = menu.addAction(QString::fromLatin1(kSplitText).arg(chapters.chapters.size()));
-    QAction* byList = menu.addAction(QString::fromLatin1(kListText));
+        byChapters =
+            menu.addAction(QCoreApplication::translate("ChapterMenu", kSplitText).arg(chapters.chapters.size()));
+    QAction* byList = menu.addAction(QCoreApplication::translate("ChapterMenu", kListText));
     byList->setEnabled(splittable);
     Q_EMIT menuAboutToShow(&menu);
     const QPersistentModelIndex kept(jobs.index(row, 0));
@@ -87,9 +89,9 @@ void ChapterMenu::askForList(int row)
     const QPersistentModelIndex kept(m_window.jobList().index(row, 0));
     QDialog dialog(&m_window);
     dialog.setObjectName(QStringLiteral("chapterListDialog"));
-    dialog.setWindowTitle(QString::fromLatin1(kListTitle));
+    dialog.setWindowTitle(QCoreApplication::translate("ChapterMenu", kListTitle));
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QString::fromLatin1(kListHint), &dialog));
+    layout->addWidget(new QLabel(QCoreApplication::translate("ChapterMenu", kListHint), &dialog));
     auto* edit = new QPlainTextEdit(&dialog);
     edit->setObjectName(QStringLiteral("chapterListEdit"));
     layout->addWidget(edit);
@@ -105,7 +107,8 @@ void ChapterMenu::askForList(int row)
             split(kept.row(), list);
             return;
         }
-        showNotice(&dialog, QStringLiteral("The list of times is refused: ") + list.error + u'.');
+        showNotice(&dialog,
+                   QCoreApplication::translate("ChapterMenu", "The list of times is refused: %1.").arg(list.error));
     }
 }
 
@@ -113,12 +116,15 @@ bool ChapterMenu::split(int row, const joblist::ChapterList& list)
 {
     joblist::JobList& jobs = m_window.jobList();
     if (!list.error.isEmpty()) {
-        showNotice(&m_window, QStringLiteral("The chapters are refused: ") + list.error + u'.');
+        showNotice(&m_window,
+                   QCoreApplication::translate("ChapterMenu", "The chapters are refused: %1.").arg(list.error));
         return false;
     }
     std::vector<joblist::Job> pieces = joblist::chapterJobs(jobs.job(row), list);
     if (pieces.empty()) {
-        showNotice(&m_window, QStringLiteral("The chapters' output file names do not fit in the destination folder."));
+        showNotice(&m_window,
+                   QCoreApplication::translate(
+                       "ChapterMenu", "The chapters' output file names do not fit in the destination folder."));
         return false;
     }
     jobs.replaceJob(row, std::move(pieces));

@@ -19,10 +19,11 @@ class MainWindow;
 class ChapterMenu : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kSplitText = "Split into %1 chapters";
-    static constexpr const char* kListText = "Split by a list of times...";
-    static constexpr const char* kListTitle = "Split by a list of times";
-    static constexpr const char* kListHint = "One line a chapter, its start first: \"00:00 Intro\", \"1:02:03 Part two\"";
+    static constexpr const char* kSplitText = QT_TRANSLATE_NOOP("ChapterMenu", "Split into %1 chapters");
+    static constexpr const char* kListText = QT_TRANSLATE_NOOP("ChapterMenu", "Split by a list of times...");
+    static constexpr const char* kListTitle = QT_TRANSLATE_NOOP("ChapterMenu", "Split by a list of times");
+    static constexpr const char* kListHint =
+        QT_TRANSLATE_NOOP("ChapterMenu", "One line a chapter, its start first: \"00:00 Intro\", \"1:02:03 Part two\"");
     // How long reading a source's chapters may take before the menu shows without them.
     static constexpr int kChapterReadLimitMs = 10000;
 

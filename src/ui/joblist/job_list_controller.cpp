@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -24,12 +25,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
@@ -49,7 +50,7 @@ constexpr const char* kLibraryOptionsFile = "folders.ini";
 constexpr const char* kLibrarySection = "Library";
 constexpr const char* kKeepTreeKey = "KeepTree";
 constexpr const char* kSkipExistingKey = "SkipExisting";
-constexpr const char* kFolderFilter = "Folder (every media file below it) (*)";
+constexpr const char* kFolderFilter = QT_TRANSLATE_NOOP("JobListController", "Folder (every media file below it) (*)");
 
 QStringList localFilesOf(const QMimeData* data)
 {
@@ -163,8 +164,12 @@ void JobListController::saveLibraryOption(const char* key, bool value)
 
 QString JobListController::folderSummaryText(int added, int notMedia, int unreadable)
 {
-    return QStringLiteral("Files added: %1. Not media: %2. Could not be read: %3.").arg(added).arg(notMedia).arg(unreadable)
-        + (notMedia + unreadable > 0 ? QStringLiteral(" The log lists them.") : QString());
+    return QCoreApplication::translate("JobListController", "Files added: %1. Not media: %2. Could not be read: %3.")
+               .arg(added)
+               .arg(notMedia)
+               .arg(unreadable)
+        + (notMedia + unreadable > 0 ? QCoreApplication::translate("JobListController", " The log lists them.")
+                                     : QString());
 }
 
 void JobListController::connectPreview(PreviewController& preview)
@@ -200,13 +205,15 @@ void JobListController::addFromDialog()
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilters({QString::fromLatin1(kFlashFilter), QString::fromLatin1(kSupportedFilter),
-                           QString::fromLatin1(kFolderFilter)});
-    dialog.selectNameFilter(QString::fromLatin1(kFlashFilter));
+    dialog.setNameFilters({QCoreApplication::translate("JobListController", kFlashFilter),
+                           QCoreApplication::translate("JobListController", kSupportedFilter),
+                           QCoreApplication::translate("JobListController", kFolderFilter)});
+    dialog.selectNameFilter(QCoreApplication::translate("JobListController", kFlashFilter));
     // The folder choice picks one folder, whose media files are all added.
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setFileMode(filter == QLatin1StringView(kFolderFilter) ? QFileDialog::Directory
-                                                                      : QFileDialog::ExistingFiles);
+        dialog.setFileMode(filter == QCoreApplication::translate("JobListController", kFolderFilter)
+                               ? QFileDialog::Directory
+                               : QFileDialog::ExistingFiles);
     });
     dialog.setSizeGripEnabled(true);
     QStringList chosen;
@@ -252,7 +259,8 @@ void JobListController::startScan(const QStringList& fileNames)
         m_restingCaption = m_window.controls().progressEdit->text();
         m_tally.emplace();
     }
-    m_window.controls().progressEdit->setText(QStringLiteral("looking for media files"));
+    m_window.controls().progressEdit->setText(
+        QCoreApplication::translate("JobListController", "looking for media files"));
     m_scanThread->start();
 }
 
@@ -351,7 +359,9 @@ void JobListController::probeStep()
                 options.subfolder = top.isEmpty() || below.isEmpty() ? top + below : top + u'/' + below;
             }
             if (file.fromFolder && m_tally)
-                c.progressEdit->setText(QStringLiteral("probing %1 of %2").arg(m_tally->probed + 1).arg(m_tally->total));
+                c.progressEdit->setText(QCoreApplication::translate("JobListController", "probing %1 of %2")
+                                            .arg(m_tally->probed + 1)
+                                            .arg(m_tally->total));
             m_jobsBeforeProbe = m_window.jobList().count();
             m_probingFile = std::move(file);
             m_probing = beginProbe && beginProbe(m_probingFile->path, settingsFileForNewJobs(), options);
@@ -390,7 +400,8 @@ void JobListController::showProbeStatus()
     // Inside the bar's frame, as wide as the text needs: during a batch the rest of the bar shows on.
     const QRect bar = m_window.controls().ProgressBar1->geometry().adjusted(2, 2, -2, -2);
     constexpr int kPadding = 10;
-    const QString text = QStringLiteral("Probing  %1 ...").arg(QFileInfo(m_probedFile).fileName());
+    const QString text =
+        QCoreApplication::translate("JobListController", "Probing  %1 ...").arg(QFileInfo(m_probedFile).fileName());
     const QFontMetrics metrics = m_probeStatus->fontMetrics();
     m_probeStatus->setText(metrics.elidedText(text, Qt::ElideMiddle, bar.width() - 2 * kPadding));
     const int width = std::min(bar.width(), metrics.horizontalAdvance(m_probeStatus->text()) + 2 * kPadding);
@@ -452,7 +463,7 @@ void JobListController::clearJobs()
 void JobListController::resetPreviewArea()
 {
     const MainWindowControls& c = m_window.controls();
-    c.videoNamelabel->setText(QString::fromLatin1(kNoSourceCaption));
+    c.videoNamelabel->setText(QCoreApplication::translate("MainWindow", kNoSourceCaption));
     c.TrackBar1->setValue(0);
     c.TrackBar1->setEnabled(false);
     c.pretimeLabel->setText(QStringLiteral("00:00:00 / 00:00:00"));
@@ -492,7 +503,7 @@ void JobListController::listMouseDown(const QPoint& pos)
     if (!index.isValid()) {
         m_nameEditor->hideEditor();
         if (!hooks.hasPlayerWindow || !hooks.hasPlayerWindow())
-            c.videoNamelabel->setText(QString::fromLatin1(kNoSourceCaption));
+            c.videoNamelabel->setText(QCoreApplication::translate("MainWindow", kNoSourceCaption));
         return;
     }
 

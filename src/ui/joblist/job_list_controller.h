@@ -31,9 +31,10 @@ class PreviewController;
 class JobListController : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kFlashFilter = "Flash Video Format(*.flv) (*.flv)";
-    static constexpr const char* kSupportedFilter = "Supported Files(*.*) (*)";
-    static constexpr const char* kNoSourceCaption = "Preview the source file";
+    static constexpr const char* kFlashFilter =
+        QT_TRANSLATE_NOOP("JobListController", "Flash Video Format(*.flv) (*.flv)");
+    static constexpr const char* kSupportedFilter = QT_TRANSLATE_NOOP("JobListController", "Supported Files(*.*) (*)");
+    static constexpr const char* kNoSourceCaption = QT_TRANSLATE_NOOP("MainWindow", "Preview the source file");
     // How many rows, those on view first, the columns sized to their contents look at.
     static constexpr int kColumnFitRows = 100;
 

@@ -7,6 +7,7 @@
 #include "profiles/output_paths.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -125,7 +126,7 @@ void OutputNameEditor::endNameEdit()
     if (joblist::isBeingConverted(job.status) && typed != m_formerName) {
         // The converter writes the name it was given; the row must not show another one.
         keepFormerName(row);
-        showRefusal(m_mainWindow, QString::fromLatin1(kBusyRefusal));
+        showRefusal(m_mainWindow, QCoreApplication::translate("OutputNameEditor", kBusyRefusal));
         return;
     }
     if (!problem.isEmpty()) {
@@ -137,7 +138,7 @@ void OutputNameEditor::endNameEdit()
     QString name = joblist::outputNameCandidate(folder, completed, extension, 0);
     if (name.isEmpty()) {
         keepFormerName(row);
-        showRefusal(m_mainWindow, QString::fromLatin1(kNoRoomRefusal));
+        showRefusal(m_mainWindow, QCoreApplication::translate("OutputNameEditor", kNoRoomRefusal));
         return;
     }
     // The job's own output is no other file: a name left as it was asks nothing and changes nothing.
@@ -162,7 +163,8 @@ void OutputNameEditor::endNameEdit()
             if (!isTaken(path))
                 break;
             // The question runs the event loop: a job may have taken the name by the time of a Yes.
-            if (ask(QString::fromLatin1(kRewriteQuestion)) == QMessageBox::Yes && m_row.isValid() && !heldNow()) {
+            if (ask(QCoreApplication::translate("OutputNameEditor", kRewriteQuestion)) == QMessageBox::Yes
+                && m_row.isValid() && !heldNow()) {
                 // A file that cannot be deleted stays; the conversion then picks a free name itself.
                 QFile::remove(path);
                 break;
@@ -172,7 +174,7 @@ void OutputNameEditor::endNameEdit()
         if (next.isEmpty() || !m_row.isValid()) {
             if (m_row.isValid())
                 keepFormerName(m_row.row());
-            showRefusal(m_mainWindow, QString::fromLatin1(kNoRoomRefusal));
+            showRefusal(m_mainWindow, QCoreApplication::translate("OutputNameEditor", kNoRoomRefusal));
             return;
         }
         name = next;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QObject>
 #include <QPersistentModelIndex>
@@ -26,10 +27,11 @@ namespace kesto::ui {
 class OutputNameEditor : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kRewriteQuestion = "File exists,rewrite?";
-    static constexpr const char* kNoRoomRefusal = "The output file name does not fit in the destination folder.";
-    static constexpr const char* kBusyRefusal =
-        "The file is being converted; its output name can be changed when the conversion is over.";
+    static constexpr const char* kRewriteQuestion = QT_TRANSLATE_NOOP("OutputNameEditor", "File exists,rewrite?");
+    static constexpr const char* kNoRoomRefusal =
+        QT_TRANSLATE_NOOP("OutputNameEditor", "The output file name does not fit in the destination folder.");
+    static constexpr const char* kBusyRefusal = QT_TRANSLATE_NOOP(
+        "OutputNameEditor", "The file is being converted; its output name can be changed when the conversion is over.");
 
     // folderBox is the destination box (its text is the folder at the end of the edit); focusAfter
     // takes the focus when an edit ends.

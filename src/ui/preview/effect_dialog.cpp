@@ -4,6 +4,7 @@
 #include "preview/volume_label.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -25,19 +26,22 @@ struct LoudnessPreset {
     double lufs;
 };
 constexpr LoudnessPreset kLoudnessPresets[] = {
-    {"Podcast -16 LUFS", -16}, {"Streaming -14 LUFS", -14}, {"ReplayGain -18 LUFS", -18},
-    {"Broadcast -23 LUFS (EBU R128)", -23}};
+    {QT_TRANSLATE_NOOP("EffectDialog", "Podcast -16 LUFS"), -16},
+    {QT_TRANSLATE_NOOP("EffectDialog", "Streaming -14 LUFS"), -14},
+    {QT_TRANSLATE_NOOP("EffectDialog", "ReplayGain -18 LUFS"), -18},
+    {QT_TRANSLATE_NOOP("EffectDialog", "Broadcast -23 LUFS (EBU R128)"), -23}};
 constexpr int kOffItem = 0;
 constexpr int kCustomItem = 1 + static_cast<int>(std::size(kLoudnessPresets));
 
 }  // namespace
 
-EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effect"), QSize(413, 176), parent)
+EffectDialog::EffectDialog(QWidget* parent)
+    : SkinnedDialog(QCoreApplication::translate("EffectDialog", "Effect"), QSize(413, 176), parent)
 {
     setObjectName(QStringLiteral("TEffectFrm"));
     QWidget* body = this->body();
 
-    m_groupBox2 = new QGroupBox(QStringLiteral("Volume"), body);
+    m_groupBox2 = new QGroupBox(QCoreApplication::translate("EffectDialog", "Volume"), body);
     m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
     // A titled rule rather than a frame: the floating value may pass the slider's right end.
     m_groupBox2->setGeometry(0, 34, kBoxWidth, 98);
@@ -82,17 +86,17 @@ EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effe
     connect(m_trackBar, &QSlider::valueChanged, this, &EffectDialog::TrackBar1Change);
 
     // Beside the volume, on the line of its title: a loudness instead of it.
-    auto* loudnessLabel = new QLabel(QStringLiteral("Loudness"), body);
+    auto* loudnessLabel = new QLabel(QCoreApplication::translate("EffectDialog", "Loudness"), body);
     loudnessLabel->setObjectName(QStringLiteral("LoudnessLabel"));
     loudnessLabel->setGeometry(150, 33, 60, 20);
     loudnessLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_loudnessBox = new QComboBox(body);
     m_loudnessBox->setObjectName(QStringLiteral("LoudnessBox"));
     m_loudnessBox->setGeometry(216, 33, 189, 20);
-    m_loudnessBox->addItem(QStringLiteral("Off"));
+    m_loudnessBox->addItem(QCoreApplication::translate("EffectDialog", "Off"));
     for (const LoudnessPreset& preset : kLoudnessPresets)
-        m_loudnessBox->addItem(QString::fromLatin1(preset.text));
-    m_loudnessBox->addItem(QStringLiteral("Custom"));
+        m_loudnessBox->addItem(QCoreApplication::translate("EffectDialog", preset.text));
+    m_loudnessBox->addItem(QCoreApplication::translate("EffectDialog", "Custom"));
     m_loudnessValue = new QDoubleSpinBox(body);
     m_loudnessValue->setObjectName(QStringLiteral("LoudnessValue"));
     m_loudnessValue->setGeometry(108, 138, 104, 28);
@@ -104,19 +108,19 @@ EffectDialog::EffectDialog(QWidget* parent) : SkinnedDialog(QStringLiteral("Effe
     m_loudnessValue->hide();
     connect(m_loudnessBox, &QComboBox::currentIndexChanged, this, &EffectDialog::loudnessChosen);
 
-    m_resetBtn = new QPushButton(QStringLiteral("Reset"), body);
+    m_resetBtn = new QPushButton(QCoreApplication::translate("EffectDialog", "Reset"), body);
     m_resetBtn->setObjectName(QStringLiteral("suiButton4"));
     m_resetBtn->setGeometry(12, 138, 88, 28);
     m_resetBtn->setAutoDefault(false);
     connect(m_resetBtn, &QPushButton::clicked, this, &EffectDialog::suiButton4Click);
 
-    m_okBtn = new QPushButton(QStringLiteral("OK"), body);
+    m_okBtn = new QPushButton(QCoreApplication::translate("EffectDialog", "OK"), body);
     m_okBtn->setObjectName(QStringLiteral("okBtn"));
     m_okBtn->setGeometry(219, 138, 88, 28);
     m_okBtn->setDefault(true);
     connect(m_okBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_cancelBtn = new QPushButton(QStringLiteral("Cancel"), body);
+    m_cancelBtn = new QPushButton(QCoreApplication::translate("EffectDialog", "Cancel"), body);
     m_cancelBtn->setObjectName(QStringLiteral("suiButton3"));
     m_cancelBtn->setGeometry(313, 138, 88, 28);
     m_cancelBtn->setAutoDefault(false);

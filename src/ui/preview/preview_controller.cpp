@@ -10,6 +10,7 @@
 #include "preview/trim_dialog.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,8 +21,8 @@ namespace kesto::ui {
 
 namespace {
 
-const QString kNoSourceCaption = QStringLiteral("Preview the source file");
-const QString kSelectFirst = QStringLiteral("First select a file in the filelist!");
+const char* const kNoSourceCaption = QT_TRANSLATE_NOOP("MainWindow", "Preview the source file");
+const char* const kSelectFirst = QT_TRANSLATE_NOOP("PreviewController", "First select a file in the filelist!");
 
 void showEnabled(QWidget* widget, bool on)
 {
@@ -88,7 +89,7 @@ void PreviewController::previewBtnClick()
         m_jobs.select(0);
     const int row = m_jobs.selectedJob();
     if (row < 0) {
-        refuse(kSelectFirst);
+        refuse(QCoreApplication::translate("PreviewController", kSelectFirst));
         return;
     }
 
@@ -123,7 +124,7 @@ void PreviewController::stopBtnClick()
     showPlaying(false);
     m_controls.stopBtn->setEnabled(false);
     if (m_jobs.selectedJob() < 0)
-        m_controls.videoNamelabel->setText(kNoSourceCaption);
+        m_controls.videoNamelabel->setText(QCoreApplication::translate("MainWindow", kNoSourceCaption));
 }
 
 void PreviewController::previewTick()
@@ -154,7 +155,7 @@ void PreviewController::resetPreview()
 {
     m_previewSource.clear();
     m_previewSeconds = 0;
-    m_controls.videoNamelabel->setText(kNoSourceCaption);
+    m_controls.videoNamelabel->setText(QCoreApplication::translate("MainWindow", kNoSourceCaption));
     m_controls.TrackBar1->setValue(0);
     m_controls.TrackBar1->setEnabled(false);
     m_controls.pretimeLabel->setText(QStringLiteral("00:00:00 / 00:00:00"));
@@ -180,7 +181,7 @@ int PreviewController::jobForDialog()
 {
     if (m_jobs.selectedJob() < 0) {
         if (m_jobs.count() != 1) {
-            refuse(kSelectFirst);
+            refuse(QCoreApplication::translate("PreviewController", kSelectFirst));
             return -1;
         }
         m_jobs.select(0);
@@ -212,7 +213,7 @@ void PreviewController::trimBtnClick()
     // The dialog's times are times of day: a source of a day or more would get a span cut short.
     bool hours = false;
     if (job.durationText.section(u':', 0, 0).toInt(&hours) >= 24 && hours) {
-        refuse(QString::fromLatin1(kLongSourceRefusal).arg(job.durationText));
+        refuse(QCoreApplication::translate("PreviewController", kLongSourceRefusal).arg(job.durationText));
         return;
     }
     if (m_controls.stopBtn->isEnabled())

@@ -3,6 +3,7 @@
 
 #include "preview/player_host.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -43,8 +44,9 @@ class PreviewController : public QObject {
 public:
     static constexpr int kAttempts = 41;
     static constexpr int kTickMs = 1000;
-    static constexpr const char* kLongSourceRefusal =
-        "The trim dialog works within one day (up to 23:59:59); this file lasts %1. It is converted whole.";
+    static constexpr const char* kLongSourceRefusal = QT_TRANSLATE_NOOP(
+        "PreviewController",
+        "The trim dialog works within one day (up to 23:59:59); this file lasts %1. It is converted whole.");
 
     // mainWindow is where refusals are placed. The controller connects itself to the controls.
     PreviewController(const PreviewControls& controls, joblist::JobList& jobs, const QString& programFolder,

@@ -10,6 +10,7 @@
 #include "preview/time_edit.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +70,7 @@ QLabel* fieldLabel(const QString& text, const QRect& geometry, QWidget* parent)
 }  // namespace
 
 TrimDialog::TrimDialog(const QString& programFolder, QWidget* parent)
-    : SkinnedDialog(QStringLiteral("Trim"), QSize(445, 369), parent), m_player(programFolder)
+    : SkinnedDialog(QCoreApplication::translate("TrimDialog", "Trim"), QSize(445, 369), parent), m_player(programFolder)
 {
     setObjectName(QStringLiteral("TtrimFrm"));
     m_tick.setInterval(kTickMs);
@@ -115,8 +116,10 @@ void TrimDialog::buildControls()
     m_playBtn = roundButton("playBtn", skin::picture(QStringLiteral("play")), QStringLiteral("Play"), 12);
     m_pauseBtn = roundButton("pauseBtn", skin::picture(QStringLiteral("pause")), QStringLiteral("Pause"), 12);
     m_pauseBtn->hide();
-    m_startBtn = roundButton("startBtn", pointPicture(true), QStringLiteral("Set Start Point"), 56);
-    m_endBtn = roundButton("endBtn", pointPicture(false), QStringLiteral("Set End Poiont"), 92);
+    m_startBtn =
+        roundButton("startBtn", pointPicture(true), QCoreApplication::translate("TrimDialog", "Set Start Point"), 56);
+    m_endBtn =
+        roundButton("endBtn", pointPicture(false), QCoreApplication::translate("TrimDialog", "Set End Poiont"), 92);
     connect(m_playBtn, &QAbstractButton::clicked, this, &TrimDialog::playBtnClick);
     connect(m_pauseBtn, &QAbstractButton::clicked, this, &TrimDialog::pauseBtnClick);
     connect(m_startBtn, &QAbstractButton::clicked, this, &TrimDialog::startBtnClick);
@@ -130,15 +133,15 @@ void TrimDialog::buildControls()
 
     constexpr int column = 290;
     constexpr int fieldWidth = 143;
-    fieldLabel(QStringLiteral("Set Start Time:"), QRect(column, 42, fieldWidth, 18), body);
+    fieldLabel(QCoreApplication::translate("TrimDialog", "Set Start Time:"), QRect(column, 42, fieldWidth, 18), body);
     m_edit1 = new TimeEdit(body);
     m_edit1->setObjectName(QStringLiteral("edit1"));
     m_edit1->setGeometry(column, 62, fieldWidth, 28);
-    fieldLabel(QStringLiteral("Set End Time:"), QRect(column, 100, fieldWidth, 18), body);
+    fieldLabel(QCoreApplication::translate("TrimDialog", "Set End Time:"), QRect(column, 100, fieldWidth, 18), body);
     m_edit2 = new TimeEdit(body);
     m_edit2->setObjectName(QStringLiteral("edit2"));
     m_edit2->setGeometry(column, 120, fieldWidth, 28);
-    fieldLabel(QStringLiteral("Selected Length:"), QRect(column, 158, fieldWidth, 18), body);
+    fieldLabel(QCoreApplication::translate("TrimDialog", "Selected Length:"), QRect(column, 158, fieldWidth, 18), body);
     m_edit3 = new QLineEdit(QStringLiteral("========"), body);
     m_edit3->setObjectName(QStringLiteral("Edit3"));
     m_edit3->setGeometry(column, 178, fieldWidth, 28);
@@ -151,7 +154,7 @@ void TrimDialog::buildControls()
     connect(m_edit1, &TimeEdit::userEdited, this, [this](const QString& text) { edited(Edit::Start, text); });
     connect(m_edit2, &TimeEdit::userEdited, this, [this](const QString& text) { edited(Edit::End, text); });
 
-    m_resetBtn = new QPushButton(QStringLiteral("Reset"), body);
+    m_resetBtn = new QPushButton(QCoreApplication::translate("TrimDialog", "Reset"), body);
     m_resetBtn->setObjectName(QStringLiteral("resetBtn"));
     m_resetBtn->setGeometry(column, 218, fieldWidth, 28);
     m_resetBtn->setAutoDefault(false);
@@ -161,12 +164,12 @@ void TrimDialog::buildControls()
     rule->setGeometry(12, 314, 421, 1);
     rule->setStyleSheet(QStringLiteral("background: #2c3346;"));
 
-    m_okBtn = new QPushButton(QStringLiteral("OK"), body);
+    m_okBtn = new QPushButton(QCoreApplication::translate("TrimDialog", "OK"), body);
     m_okBtn->setObjectName(QStringLiteral("BitBtn3"));
     m_okBtn->setGeometry(249, 327, 88, 30);
     m_okBtn->setDefault(true);
     connect(m_okBtn, &QPushButton::clicked, this, &QDialog::accept);
-    m_cancelBtn = new QPushButton(QStringLiteral("Cancel"), body);
+    m_cancelBtn = new QPushButton(QCoreApplication::translate("TrimDialog", "Cancel"), body);
     m_cancelBtn->setObjectName(QStringLiteral("BitBtn5"));
     m_cancelBtn->setGeometry(345, 327, 88, 30);
     m_cancelBtn->setAutoDefault(false);

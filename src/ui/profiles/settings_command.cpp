@@ -12,6 +12,7 @@
 #include "profiles/settings_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -51,7 +52,7 @@ void openSettingsDialog(const SettingsCommandContext& context)
     joblist::JobList& jobs = *context.jobs;
     const std::vector<int> targets = jobs.targetJobs();
     if (targets.empty()) {
-        showRefusal(context.mainWindow, QStringLiteral("First select a file(s)!"));
+        showRefusal(context.mainWindow, QCoreApplication::translate("SettingsDialog", "First select a file(s)!"));
         return;
     }
     const joblist::JobRecord& first = jobs.record(targets.front());
@@ -68,7 +69,8 @@ void openSettingsDialog(const SettingsCommandContext& context)
                                                     dialog->profileComBox()->currentIndex(), store,
                                                     profiles::kWholeValue, context.paths);
     if (!QFileInfo(library).isFile()) {
-        showNotice(context.mainWindow, QStringLiteral("Can't found  library file for selected profile!"));
+        showNotice(context.mainWindow,
+                   QCoreApplication::translate("SettingsDialog", "Can't found  library file for selected profile!"));
         return;
     }
     const profiles::LibraryReadResult read = profiles::readLibraryFile(library);

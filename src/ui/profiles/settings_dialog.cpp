@@ -6,6 +6,7 @@
 #include "profiles/save_as_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,21 +67,23 @@ void restore(QComboBox* box, const profiles::SelectorState& state)
 }  // namespace
 
 SettingsDialog::SettingsDialog(SaveAsDialog* saveAs, QWidget* mainWindow)
-    : SkinnedDialog(QStringLiteral("Advanced Profile Settings"), kDialogSize, mainWindow),
+    : SkinnedDialog(QCoreApplication::translate("SettingsDialog", "Advanced Profile Settings"), kDialogSize,
+                    mainWindow),
       m_mainWindow(mainWindow),
       m_saveAs(saveAs)
 {
     setObjectName(QStringLiteral("TSettingFrm"));
     QWidget* area = body();
 
-    makeLabel(area, "Label1", QStringLiteral("Profile:"), QRect(16, 46, 62, 28));
+    makeLabel(area, "Label1", QCoreApplication::translate("SettingsDialog", "Profile:"), QRect(16, 46, 62, 28));
     m_profileComBox = new QComboBox(area);
     m_profileComBox->setObjectName(QStringLiteral("profileComBox"));
     m_profileComBox->setMaxVisibleItems(20);
     m_profileComBox->setGeometry(84, 46, 228, 28);
-    m_saveasBtn = makeButton(area, "saveasBtn", QStringLiteral("Save as"), QRect(320, 46, 88, 28));
+    m_saveasBtn =
+        makeButton(area, "saveasBtn", QCoreApplication::translate("SettingsDialog", "Save as"), QRect(320, 46, 88, 28));
 
-    auto* audio = new QGroupBox(QStringLiteral(" Audio "), area);
+    auto* audio = new QGroupBox(QCoreApplication::translate("SettingsDialog", " Audio "), area);
     audio->setObjectName(QStringLiteral("GroupBox1"));
     audio->setGeometry(16, 88, 392, 170);
 
@@ -96,23 +99,29 @@ SettingsDialog::SettingsDialog(SaveAsDialog* saveAs, QWidget* mainWindow)
     constexpr int kBoxLeft = 120;
     constexpr int kBoxWidth = 250;
     const auto row = [](int index) { return 24 + index * 36; };
-    makeLabel(audio, "Label2", QStringLiteral("Sample Rate:"), QRect(8, row(0), kLabelWidth, 28));
+    makeLabel(audio, "Label2", QCoreApplication::translate("SettingsDialog", "Sample Rate:"),
+              QRect(8, row(0), kLabelWidth, 28));
     m_AsampleRateCombox = makeSelector(audio, "AsampleRateCombox", sampleRates, QStringLiteral("48000 Hz"),
                                        QRect(kBoxLeft, row(0), kBoxWidth, 28));
-    makeLabel(audio, "Label3", QStringLiteral(" Encoder: "), QRect(8, row(1), kLabelWidth, 28));
+    makeLabel(audio, "Label3", QCoreApplication::translate("SettingsDialog", " Encoder: "),
+              QRect(8, row(1), kLabelWidth, 28));
     m_AencoderCombox = makeSelector(audio, "AencoderCombox", {QStringLiteral("mp3")}, QStringLiteral("mp3"),
                                     QRect(kBoxLeft, row(1), kBoxWidth, 28));
-    makeLabel(audio, "Label4", QStringLiteral("Channel:"), QRect(8, row(2), kLabelWidth, 28));
+    makeLabel(audio, "Label4", QCoreApplication::translate("SettingsDialog", "Channel:"),
+              QRect(8, row(2), kLabelWidth, 28));
     m_AChannelCombox = makeSelector(audio, "AChannelCombox", channels, QStringLiteral("2 Channels Stereo"),
                                     QRect(kBoxLeft, row(2), kBoxWidth, 28));
-    makeLabel(audio, "Label5", QStringLiteral("BitRate :"), QRect(8, row(3), kLabelWidth, 28));
+    makeLabel(audio, "Label5", QCoreApplication::translate("SettingsDialog", "BitRate :"),
+              QRect(8, row(3), kLabelWidth, 28));
     m_ABitRateCombox = makeSelector(audio, "ABitRateCombox", bitRates, QStringLiteral("128 kbps"),
                                     QRect(kBoxLeft, row(3), kBoxWidth, 28));
 
-    m_defaultBtn = makeButton(area, "defaultBtn", QStringLiteral("Default"), QRect(16, 274, 88, 30));
-    m_okBtn = makeButton(area, "okBtn", QStringLiteral("OK"), QRect(224, 274, 88, 30));
+    m_defaultBtn = makeButton(area, "defaultBtn", QCoreApplication::translate("SettingsDialog", "Default"),
+                              QRect(16, 274, 88, 30));
+    m_okBtn = makeButton(area, "okBtn", QCoreApplication::translate("SettingsDialog", "OK"), QRect(224, 274, 88, 30));
     m_okBtn->setDefault(true);
-    m_BitBtn3 = makeButton(area, "BitBtn3", QStringLiteral("Cancel"), QRect(320, 274, 88, 30));
+    m_BitBtn3 =
+        makeButton(area, "BitBtn3", QCoreApplication::translate("SettingsDialog", "Cancel"), QRect(320, 274, 88, 30));
     // BitBtn3 carries the program's accent in the dialog skin; Cancel is the quiet button here.
     m_BitBtn3->setStyleSheet(QStringLiteral(
         "QPushButton#BitBtn3 { background: #262c3c; color: #dfe4ef; border: 1px solid #363f56; font-weight: normal; }"
@@ -174,7 +183,8 @@ void SettingsDialog::loadChosenProfile()
     const QString path = profiles::libraryPathOf(m_profileComBox->currentText(), position, store,
                                                  profiles::kWholeValue, m_paths);
     if (!QFileInfo(path).isFile()) {
-        showNotice(this, QStringLiteral("Cannot found  library file for selected profile!"));
+        showNotice(this,
+                   QCoreApplication::translate("SettingsDialog", "Cannot found  library file for selected profile!"));
         return;
     }
     const profiles::LibraryReadResult library = profiles::readLibraryFile(path);
@@ -202,7 +212,9 @@ void SettingsDialog::saveProfileAs()
         const QString sourceProfile = m_profileComBox->currentText();
         const QString newProfile = profiles::userProfileName(typed, sourceProfile);
         if (m_profileComBox->count() > 0 && newProfile.compare(m_profileComBox->itemText(0), Qt::CaseInsensitive) == 0) {
-            showRefusal(m_mainWindow, QStringLiteral("Default profile can't be overwritten, please use another name."));
+            showRefusal(m_mainWindow,
+                        QCoreApplication::translate("SettingsDialog",
+                                                    "Default profile can't be overwritten, please use another name."));
             continue;
         }
         if (const QString taken = profiles::libraryFileProblem(typed, m_paths); !taken.isEmpty()) {
@@ -212,7 +224,8 @@ void SettingsDialog::saveProfileAs()
         bool replaced = false;
         if (QFileInfo::exists(profiles::userLibraryPath(typed, m_paths))) {
             const QString question =
-                QStringLiteral("Would you like to replace the existing profile  ") + typed + QStringLiteral(" ?");
+                QCoreApplication::translate("SettingsDialog", "Would you like to replace the existing profile  %1 ?")
+                    .arg(typed);
             if (askQuestion(m_mainWindow, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                 != QMessageBox::Yes)
                 continue;
