@@ -337,8 +337,10 @@ TEST_F(ThreeAtOnce, StopAndCloseEndEveryRunningConverter)
 // The batch tells its time left once it has seen its speed, and hides it when it is over.
 TEST_F(ThreeAtOnce, TimeLeftShowsWhileTheBatchRuns)
 {
-    addClip(QStringLiteral("a.flv"), 40);
-    addClip(QStringLiteral("b.flv"), 40);
+    // Long enough that neither converter can be through before a second has passed, however fast the
+    // machine: the speed is measured over whole seconds.
+    addClip(QStringLiteral("a.flv"), 400);
+    addClip(QStringLiteral("b.flv"), 400);
     m_hold << 0 << 1;
     m_batch->start();
     ASSERT_TRUE(converterAt(0, QStringLiteral("Output #0")));
