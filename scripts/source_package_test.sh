@@ -32,6 +32,7 @@ trap cleanup EXIT
 
 # The same mirrors as this machine's apt.
 rm -rf "$root" "$out"
+mkdir -p "$(dirname "$root")"
 source scripts/debian_mirrors.sh
 echo "== a fresh Debian 12 build root from: ${mirrors[*]}"
 mmdebstrap --quiet --variant=buildd --mode=root --include=lintian bookworm "$root" "${mirrors[@]}"
