@@ -2,13 +2,13 @@
 // Loudness normalising: a first pass measures the span as the encoder will get it, the conversion
 // applies one gain with the limiter, and the file written is decoded and measured before it is kept.
 #include "converter.h"
+#include "processor_count.h"
 
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
-#include <sched.h>
 #include <thread>
 
 namespace kesto::decoder {
@@ -38,15 +38,6 @@ Options meterFormat(const Options& options, int channels, int rate)
     format.bitRate = 0;
     format.quality.reset();
     return format;
-}
-
-int usableProcessors()
-{
-    cpu_set_t usable;
-    if (sched_getaffinity(0, sizeof usable, &usable) == 0) {
-        return std::max(CPU_COUNT(&usable), 1);
-    }
-    return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
 }
 
 std::string signedText(double value)
