@@ -12,7 +12,7 @@
 // 5th percentile, and the largest loss over 150 ms against the single encoder; and how much of the
 // joined file decodes to exactly the single encoder's samples. The joins are where topDecoder puts
 // them with THREADS encoders (default 2; mp3_pieces.h).
-#include "mp3_pieces.h"
+#include "mp3/mp3_pieces.h"
 #include "tools/media_facts.h"
 
 #include <algorithm>

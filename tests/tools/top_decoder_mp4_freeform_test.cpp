@@ -4,7 +4,7 @@
 #include "media_facts.h"
 #include "tool_process.h"
 
-#include "mp4_freeform.h"
+#include "copy/mp4_freeform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // topDecoder encoding MP3 on several LAME encoders at once: the joined stream has exactly the samples
 // of the single encoder's, decodes without an error, passes mp3val, and its joins cost no quality.
 #include "media_facts.h"
-#include "mp3_pieces.h"
+#include "mp3/mp3_pieces.h"
+#include "mp3/mp3_repacker.h"
 #include "mp3_stream.h"
-#include "mp3_repacker.h"
 #include "processor_count.h"
 #include "tool_process.h"
 

@@ -4,9 +4,9 @@
 #include "app/product.h"
 #include "chapter_list.h"
 #include "console.h"
-#include "tag_copier.h"
-#include "converter.h"
+#include "copy/tag_copier.h"
 #include "options.h"
+#include "pipeline/converter.h"
 
 #include <csignal>
 #include <cstdio>

@@ -3,12 +3,12 @@
 
 #include "av_handles.h"
 #include "console.h"
-#include "copy_selector.h"
+#include "copy/copy_selector.h"
+#include "copy/tag_copier.h"
 #include "options.h"
-#include "output_file.h"
-#include "source_reader.h"
-#include "span_cutter.h"
-#include "tag_copier.h"
+#include "pipeline/output_file.h"
+#include "pipeline/source_reader.h"
+#include "pipeline/span_cutter.h"
 
 #include <optional>
 #include <string>

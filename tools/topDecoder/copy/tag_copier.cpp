@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tag_copier.h"
+#include "copy/tag_copier.h"
 
 #include "av_handles.h"
 

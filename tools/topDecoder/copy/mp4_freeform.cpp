@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mp4_freeform.h"
+#include "copy/mp4_freeform.h"
 
 #include <cstdint>
 #include <fstream>

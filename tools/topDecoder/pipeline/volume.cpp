@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "volume.h"
+#include "pipeline/volume.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "output_file.h"
+#include "pipeline/output_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "mp3_frame.h"
+#include "mp3/mp3_frame.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "stream_copier.h"
+#include "copy/stream_copier.h"
 
-#include "audio_writer.h"
-#include "mp4_freeform.h"
+#include "copy/mp4_freeform.h"
+#include "pipeline/audio_writer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "loudness_trial.h"
+#include "loudness/loudness_trial.h"
 
-#include "loudness_gain.h"
-#include "loudness_meter.h"
+#include "loudness/loudness_gain.h"
+#include "loudness/loudness_meter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "audio_writer.h"
 #include "console.h"
-#include "frame_queue.h"
-#include "loudness_gain.h"
-#include "loudness_meter.h"
-#include "loudness_trial.h"
+#include "copy/stream_copier.h"
+#include "loudness/loudness_gain.h"
+#include "loudness/loudness_meter.h"
+#include "loudness/loudness_trial.h"
+#include "mp3/parallel_mp3_encoder.h"
 #include "options.h"
-#include "output_file.h"
-#include "parallel_mp3_encoder.h"
-#include "sample_converter.h"
-#include "source_reader.h"
-#include "span_cutter.h"
-#include "stream_copier.h"
+#include "pipeline/audio_writer.h"
+#include "pipeline/frame_queue.h"
+#include "pipeline/output_file.h"
+#include "pipeline/sample_converter.h"
+#include "pipeline/source_reader.h"
+#include "pipeline/span_cutter.h"
 
 #include <atomic>
 #include <functional>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "av_handles.h"
-#include "mp3_frame.h"
-#include "span_cutter.h"
+#include "mp3/mp3_frame.h"
+#include "pipeline/span_cutter.h"
 
 #include <deque>
 #include <optional>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "copy_selector.h"
+#include "copy/copy_selector.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>

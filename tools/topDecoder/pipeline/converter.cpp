@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "converter.h"
+#include "pipeline/converter.h"
 
 #include "processor_count.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "audio_writer.h"
+#include "pipeline/audio_writer.h"
 
 #include <algorithm>
 #include <cstdlib>

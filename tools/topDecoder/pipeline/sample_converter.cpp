@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sample_converter.h"
+#include "pipeline/sample_converter.h"
 
-#include "volume.h"
+#include "pipeline/volume.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

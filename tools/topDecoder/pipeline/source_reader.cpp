@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "source_reader.h"
+#include "pipeline/source_reader.h"
 
 #include <algorithm>
 #include <limits>

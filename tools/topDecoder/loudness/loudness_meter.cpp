@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "loudness_meter.h"
+#include "loudness/loudness_meter.h"
 
 #include <algorithm>
 #include <cmath>

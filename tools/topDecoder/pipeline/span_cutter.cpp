@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "span_cutter.h"
+#include "pipeline/span_cutter.h"
 
 #include <algorithm>
 

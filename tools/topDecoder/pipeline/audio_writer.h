@@ -2,10 +2,10 @@
 #pragma once
 
 #include "av_handles.h"
+#include "copy/tag_copier.h"
 #include "failure.h"
-#include "frame_recycler.h"
 #include "options.h"
-#include "tag_copier.h"
+#include "pipeline/frame_recycler.h"
 
 #include <string>
 

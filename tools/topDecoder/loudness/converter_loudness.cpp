@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loudness normalising: a first pass measures the span as the encoder will get it, the conversion
 // applies one gain with the limiter, and the file written is decoded and measured before it is kept.
-#include "converter.h"
+#include "pipeline/converter.h"
 #include "processor_count.h"
 
 #include <algorithm>

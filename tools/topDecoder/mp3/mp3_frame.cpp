@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mp3_frame.h"
+#include "mp3/mp3_frame.h"
 
 #include <array>
 

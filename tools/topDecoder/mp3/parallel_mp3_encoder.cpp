@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "parallel_mp3_encoder.h"
+#include "mp3/parallel_mp3_encoder.h"
 
 #include <algorithm>
 #include <chrono>

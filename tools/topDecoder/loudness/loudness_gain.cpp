@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "loudness_gain.h"
+#include "loudness/loudness_gain.h"
 
-#include "loudness_meter.h"
+#include "loudness/loudness_meter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "audio_writer.h"
 #include "av_handles.h"
 #include "failure.h"
-#include "mp3_pieces.h"
-#include "mp3_repacker.h"
+#include "mp3/mp3_pieces.h"
+#include "mp3/mp3_repacker.h"
+#include "pipeline/audio_writer.h"
 
 #include <array>
 #include <condition_variable>

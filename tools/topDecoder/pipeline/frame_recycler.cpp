@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frame_recycler.h"
+#include "pipeline/frame_recycler.h"
 
 namespace kesto::decoder {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frame_queue.h"
+#include "pipeline/frame_queue.h"
 
 #include <algorithm>
 
