@@ -2,6 +2,7 @@
 #include "loudness/loudness_meter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,27 +22,23 @@ constexpr double kEstimateMarginDb = 6.0;
 // The estimate of the gain is renewed every this many blocks (about a second).
 constexpr size_t kEstimateBlocks = 96;
 
-int channelWeight(AVChannel channel)
+constexpr double kSurroundWeight = 1.41;
+
+// BS.1770's channel weights: the fronts 1, the surrounds +1.5 dB, the LFE left out.
+double channelWeight(AVChannel channel)
 {
     switch (channel) {
-    case AV_CHAN_FRONT_LEFT:
-        return EBUR128_LEFT;
-    case AV_CHAN_FRONT_RIGHT:
-        return EBUR128_RIGHT;
-    case AV_CHAN_FRONT_CENTER:
-        return EBUR128_CENTER;
     case AV_CHAN_LOW_FREQUENCY:
     case AV_CHAN_LOW_FREQUENCY_2:
-        return EBUR128_UNUSED;
+        return 0.0;
     case AV_CHAN_BACK_LEFT:
     case AV_CHAN_SIDE_LEFT:
-        return EBUR128_LEFT_SURROUND;
     case AV_CHAN_BACK_RIGHT:
     case AV_CHAN_SIDE_RIGHT:
-        return EBUR128_RIGHT_SURROUND;
+        return kSurroundWeight;
     default:
-        // Every other channel counts as a front channel, weight 1.
-        return EBUR128_CENTER;
+        // Every other channel counts as a front channel.
+        return 1.0;
     }
 }
 
@@ -78,6 +75,28 @@ void interleave(const AVFrame* frame, int channels, float* out)
     }
 }
 
+// The largest magnitude among `count` samples, in independent lanes so that the loop vectorises.
+float peakOf(const float* samples, size_t count)
+{
+    constexpr size_t kLanes = 8;
+    std::array<float, kLanes> lanes{};
+    size_t index = 0;
+    for (; index + kLanes <= count; index += kLanes) {
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            const float magnitude = std::fabs(samples[index + lane]);
+            lanes[lane] = lanes[lane] < magnitude ? magnitude : lanes[lane];
+        }
+    }
+    float peak = 0;
+    for (; index < count; ++index) {
+        peak = std::max(peak, std::fabs(samples[index]));
+    }
+    for (const float lane : lanes) {
+        peak = std::max(peak, lane);
+    }
+    return peak;
+}
+
 std::string decibelText(double value)
 {
     if (!std::isfinite(value)) {
@@ -98,9 +117,6 @@ std::string figuresText(const LoudnessFigures& figures)
 
 LoudnessMeter::~LoudnessMeter()
 {
-    if (m_state) {
-        ebur128_destroy(&m_state);
-    }
     if (m_peakState) {
         ebur128_destroy(&m_peakState);
     }
@@ -129,24 +145,33 @@ Status LoudnessMeter::open(const AVChannelLayout& layout, int sampleRate, bool t
 {
     m_channels = layout.nb_channels;
     m_bound = peakBound(sampleRate);
-    m_state = ebur128_init(static_cast<unsigned>(m_channels), static_cast<unsigned long>(sampleRate),
-                           EBUR128_MODE_I | EBUR128_MODE_LRA);
-    if (m_state && truePeak) {
-        m_peakState = ebur128_init(static_cast<unsigned>(m_channels), static_cast<unsigned long>(sampleRate),
-                                   EBUR128_MODE_TRUE_PEAK);
-    }
-    if (!m_state || (truePeak && !m_peakState)) {
+    if (m_channels <= 0 || sampleRate <= 0) {
         return fail("measure the loudness", "the meter does not take " + std::to_string(m_channels) +
                                                 " channels at " + std::to_string(sampleRate) + " Hz");
     }
-    // Mono and stereo keep the meter's own weights; wider layouts weight their surrounds and drop the LFE.
-    if (m_channels > 2) {
-        for (int index = 0; index < m_channels; ++index) {
-            ebur128_set_channel(m_state, static_cast<unsigned>(index),
-                                channelWeight(av_channel_layout_channel_from_index(&layout, static_cast<unsigned>(index))));
+    if (truePeak) {
+        m_peakState = ebur128_init(static_cast<unsigned>(m_channels), static_cast<unsigned long>(sampleRate),
+                                   EBUR128_MODE_TRUE_PEAK);
+        if (!m_peakState) {
+            return fail("measure the loudness", "the meter does not take " + std::to_string(m_channels) +
+                                                    " channels at " + std::to_string(sampleRate) + " Hz");
         }
     }
+    std::vector<double> weights;
+    for (int index = 0; index < m_channels; ++index) {
+        // Mono and stereo weigh every channel 1, whatever the layout calls them.
+        weights.push_back(m_channels > 2 ? channelWeight(av_channel_layout_channel_from_index(
+                                               &layout, static_cast<unsigned>(index)))
+                                         : 1.0);
+    }
+    m_energy = std::make_unique<KWeightedEnergy>(std::move(weights), sampleRate);
     return std::nullopt;
+}
+
+void LoudnessMeter::startAt(int64_t first, int64_t runIn)
+{
+    m_energy->startAt(first);
+    m_runIn = runIn;
 }
 
 Status LoudnessMeter::add(const AVFrame* frame)
@@ -177,14 +202,36 @@ Status LoudnessMeter::add(const AVFrame* frame)
     default:
         return fail("measure the loudness", "the sample format is not known");
     }
-    return feed(m_interleaved.data(), static_cast<size_t>(frame->nb_samples));
+    const float* samples = m_interleaved.data();
+    auto count = static_cast<size_t>(frame->nb_samples);
+    if (m_runIn > 0) {
+        const size_t take = std::min(count, static_cast<size_t>(m_runIn));
+        runIn(samples, take);
+        samples += take * static_cast<size_t>(m_channels);
+        count -= take;
+    }
+    return count > 0 ? feed(samples, count) : std::nullopt;
+}
+
+void LoudnessMeter::runIn(const float* interleaved, size_t samples)
+{
+    m_energy->runIn(interleaved, samples);
+    m_runIn -= static_cast<int64_t>(samples);
+    if (!m_peakState) {
+        return;
+    }
+    // The end of the run-in starts the oversampling filter, as the block before would have.
+    const auto channels = static_cast<size_t>(m_channels);
+    m_tail.insert(m_tail.end(), interleaved, interleaved + samples * channels);
+    if (m_tail.size() > kWarmUp * channels) {
+        m_tail.erase(m_tail.begin(), m_tail.end() - static_cast<std::ptrdiff_t>(kWarmUp * channels));
+    }
+    m_previousSamplePeak = peakOf(m_tail.data(), m_tail.size());
 }
 
 Status LoudnessMeter::feed(const float* interleaved, size_t samples)
 {
-    if (ebur128_add_frames_float(m_state, interleaved, samples) != EBUR128_SUCCESS) {
-        return fail("measure the loudness", "the meter failed");
-    }
+    m_energy->add(interleaved, samples);
     if (!m_peakState) {
         return std::nullopt;
     }
@@ -214,8 +261,7 @@ double LoudnessMeter::peakFloor()
         return std::numeric_limits<double>::infinity();
     }
     if (m_judged % kEstimateBlocks == 0) {
-        double integrated = 0;
-        ebur128_loudness_global(m_state, &integrated);
+        const double integrated = m_energy->figures().integrated;
         m_floor = std::isfinite(integrated)
                       ? m_ceiling / std::pow(10.0, (m_target - integrated + kEstimateMarginDb) / 20.0)
                       : 0;
@@ -227,10 +273,7 @@ Status LoudnessMeter::judgeBlock()
 {
     const auto channels = static_cast<size_t>(m_channels);
     const size_t frames = m_block.size() / channels;
-    float own = 0;
-    for (const float sample : m_block) {
-        own = std::max(own, std::fabs(sample));
-    }
+    const float own = peakOf(m_block.data(), m_block.size());
     m_samplePeak = std::max(m_samplePeak, own);
     const double bound = m_bound * static_cast<double>(std::max(own, m_previousSamplePeak));
     // Skipped only where neither the span's true peak nor the limiter can need it.
@@ -264,23 +307,25 @@ Status LoudnessMeter::judgeBlock()
 
 LoudnessFigures LoudnessMeter::combined(const std::vector<LoudnessMeter*>& parts)
 {
-    std::vector<ebur128_state*> states;
+    std::vector<const KWeightedEnergy*> energies;
     LoudnessFigures figures;
     figures.truePeak = -std::numeric_limits<double>::infinity();
     for (LoudnessMeter* part : parts) {
-        states.push_back(part->m_state);
+        energies.push_back(part->m_energy.get());
         figures.truePeak = std::max(figures.truePeak, part->figures().truePeak);
     }
-    ebur128_loudness_global_multiple(states.data(), states.size(), &figures.integrated);
-    ebur128_loudness_range_multiple(states.data(), states.size(), &figures.range);
+    const KWeightedEnergy::Figures loudness = KWeightedEnergy::joined(energies);
+    figures.integrated = loudness.integrated;
+    figures.range = loudness.range;
     return figures;
 }
 
 LoudnessFigures LoudnessMeter::figures() const
 {
     LoudnessFigures figures;
-    ebur128_loudness_global(m_state, &figures.integrated);
-    ebur128_loudness_range(m_state, &figures.range);
+    const KWeightedEnergy::Figures loudness = m_energy->figures();
+    figures.integrated = loudness.integrated;
+    figures.range = loudness.range;
     // Every block that could pass the highest true peak found was measured.
     const double peak = std::max(m_truePeak, m_samplePeak);
     figures.truePeak = peak > 0 ? 20.0 * std::log10(peak) : -std::numeric_limits<double>::infinity();

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "failure.h"
+#include "loudness/k_weighting.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@ struct LoudnessFigures {
 // "I -23.00 LUFS, LRA 0.00 LU, TP -23.00 dBTP", the words the tool prints its figures in.
 std::string figuresText(const LoudnessFigures& figures);
 
-// Measures audio with libebur128 and keeps, for every block of kPeakBlock samples, the true peak of
+// Measures audio (loudness and range with KWeightedEnergy, the true peak with libebur128) and keeps, for every block of kPeakBlock samples, the true peak of
 // that block, from which the limiter of a second pass knows where the peaks lie before they arrive.
 // The oversampled true peak is most of the meter's cost, so a block gets it only where it can
 // matter: a block's true peak is at most its interpolation filter's gain (peakBound()) times the
@@ -48,6 +50,9 @@ public:
     // The span is to be gained to `targetLufs` under `ceilingDb`: blocks that the gain, estimated
     // from the loudness measured so far, could take within a few dB of the ceiling get their true peak.
     void aimAt(double targetLufs, double ceilingDb);
+    // For a stretch of a span measured apart: its first sample is the span's `first`, and the
+    // `runIn` samples added before it only run the filters in.
+    void startAt(int64_t first, int64_t runIn);
     // Takes a frame in any sample format of the layout and rate given to open(), in order.
     Status add(const AVFrame* frame);
     // Judges the last, incomplete block; before figures() and blockPeaks().
@@ -61,11 +66,13 @@ public:
     const std::vector<float>& blockPeaks() const { return m_blockPeaks; }
 
 private:
+    void runIn(const float* interleaved, size_t samples);
     Status feed(const float* interleaved, size_t samples);
     Status judgeBlock();
     double peakFloor();
 
-    ebur128_state* m_state = nullptr;      // integrated loudness and range
+    std::unique_ptr<KWeightedEnergy> m_energy;  // integrated loudness and range
+    int64_t m_runIn = 0;                        // samples still to run the filters in on
     ebur128_state* m_peakState = nullptr;  // the true peak of the blocks that need it
     int m_channels = 0;
     double m_bound = 1;

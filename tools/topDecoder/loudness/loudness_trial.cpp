@@ -139,7 +139,7 @@ Status LoudnessTrial::keep(const AVFrame* frame)
 {
     const int64_t first = m_next;
     m_next += frame->nb_samples;
-    if (!wanted(first)) {
+    if (first < 0 || !wanted(first)) {
         return std::nullopt;
     }
     AVFrame* copy = av_frame_alloc();

@@ -22,6 +22,8 @@ public:
     LoudnessTrial(const LoudnessTrial&) = delete;
     LoudnessTrial& operator=(const LoudnessTrial&) = delete;
 
+    // The next `samples` samples come before the stretch (they run a meter's filters in): none is kept.
+    void skip(int64_t samples) { m_next -= samples; }
     // Keeps a copy of the frame if it belongs to the excerpt; frames come in the span's order.
     Status keep(const AVFrame* frame);
     // Takes over what the trial of the next part kept.
