@@ -6,16 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ebur128.h>
 #include <limits>
 #include <type_traits>
 
 namespace kesto::decoder {
 namespace {
 
-// The oversampling filter's history is 13 samples: a block measured after one that was not starts
-// the filter on this much of the block before.
-constexpr size_t kWarmUp = 32;
 // How far under the ceiling a block's bound, at the estimated gain, still gets its true peak: the
 // loudness of the rest of the span may take the gain this much higher.
 constexpr double kEstimateMarginDb = 6.0;
@@ -115,25 +111,6 @@ std::string figuresText(const LoudnessFigures& figures)
            decibelText(figures.truePeak) + " dBTP";
 }
 
-LoudnessMeter::~LoudnessMeter()
-{
-    if (m_peakState) {
-        ebur128_destroy(&m_peakState);
-    }
-}
-
-double LoudnessMeter::peakBound(int sampleRate)
-{
-    // libebur128 interpolates with 49 taps of a Hann-windowed sinc, 4 times under 96 kHz and twice
-    // under 192 kHz; the largest sum of one phase's absolute coefficients is 1.86418 and 2.30683
-    // (a signal of +-x with the signs of that phase's coefficients reaches it exactly). A little
-    // over, for the float arithmetic.
-    if (sampleRate < 96000) {
-        return 1.8643;
-    }
-    return sampleRate < 192000 ? 2.3069 : 1.0001;
-}
-
 void LoudnessMeter::aimAt(double targetLufs, double ceilingDb)
 {
     m_aimed = true;
@@ -144,18 +121,13 @@ void LoudnessMeter::aimAt(double targetLufs, double ceilingDb)
 Status LoudnessMeter::open(const AVChannelLayout& layout, int sampleRate, bool truePeak)
 {
     m_channels = layout.nb_channels;
-    m_bound = peakBound(sampleRate);
     if (m_channels <= 0 || sampleRate <= 0) {
         return fail("measure the loudness", "the meter does not take " + std::to_string(m_channels) +
                                                 " channels at " + std::to_string(sampleRate) + " Hz");
     }
     if (truePeak) {
-        m_peakState = ebur128_init(static_cast<unsigned>(m_channels), static_cast<unsigned long>(sampleRate),
-                                   EBUR128_MODE_TRUE_PEAK);
-        if (!m_peakState) {
-            return fail("measure the loudness", "the meter does not take " + std::to_string(m_channels) +
-                                                    " channels at " + std::to_string(sampleRate) + " Hz");
-        }
+        m_peak = std::make_unique<TruePeak>(m_channels, sampleRate);
+        m_bound = m_peak->bound();
     }
     std::vector<double> weights;
     for (int index = 0; index < m_channels; ++index) {
@@ -217,22 +189,18 @@ void LoudnessMeter::runIn(const float* interleaved, size_t samples)
 {
     m_energy->runIn(interleaved, samples);
     m_runIn -= static_cast<int64_t>(samples);
-    if (!m_peakState) {
-        return;
+    if (m_peak) {
+        // The run-in starts the oversampling filter, as the block before would have.
+        m_peak->skip(interleaved, samples);
+        m_previousSamplePeak =
+            std::max(m_previousSamplePeak, peakOf(interleaved, samples * static_cast<size_t>(m_channels)));
     }
-    // The end of the run-in starts the oversampling filter, as the block before would have.
-    const auto channels = static_cast<size_t>(m_channels);
-    m_tail.insert(m_tail.end(), interleaved, interleaved + samples * channels);
-    if (m_tail.size() > kWarmUp * channels) {
-        m_tail.erase(m_tail.begin(), m_tail.end() - static_cast<std::ptrdiff_t>(kWarmUp * channels));
-    }
-    m_previousSamplePeak = peakOf(m_tail.data(), m_tail.size());
 }
 
 Status LoudnessMeter::feed(const float* interleaved, size_t samples)
 {
     m_energy->add(interleaved, samples);
-    if (!m_peakState) {
+    if (!m_peak) {
         return std::nullopt;
     }
     const auto channels = static_cast<size_t>(m_channels);
@@ -252,7 +220,7 @@ Status LoudnessMeter::feed(const float* interleaved, size_t samples)
 
 Status LoudnessMeter::finish()
 {
-    return m_peakState && !m_block.empty() ? judgeBlock() : std::nullopt;
+    return m_peak && !m_block.empty() ? judgeBlock() : std::nullopt;
 }
 
 double LoudnessMeter::peakFloor()
@@ -281,25 +249,12 @@ Status LoudnessMeter::judgeBlock()
     ++m_judged;
     float peak = static_cast<float>(bound);
     if (measure) {
-        if (!m_previousMeasured && !m_tail.empty() &&
-            ebur128_add_frames_float(m_peakState, m_tail.data(), m_tail.size() / channels) != EBUR128_SUCCESS) {
-            return fail("measure the loudness", "the meter failed");
-        }
-        if (ebur128_add_frames_float(m_peakState, m_block.data(), frames) != EBUR128_SUCCESS) {
-            return fail("measure the loudness", "the meter failed");
-        }
-        peak = own;
-        for (int channel = 0; channel < m_channels; ++channel) {
-            double channelPeak = 0;
-            ebur128_prev_true_peak(m_peakState, static_cast<unsigned>(channel), &channelPeak);
-            peak = std::max(peak, static_cast<float>(channelPeak));
-        }
+        peak = std::max(own, m_peak->measure(m_block.data(), frames));
         m_truePeak = std::max(m_truePeak, peak);
+    } else {
+        m_peak->skip(m_block.data(), frames);
     }
-    m_previousMeasured = measure;
     m_blockPeaks.push_back(peak);
-    const size_t tail = std::min(frames, kWarmUp) * channels;
-    m_tail.assign(m_block.end() - static_cast<std::ptrdiff_t>(tail), m_block.end());
     m_previousSamplePeak = own;
     m_block.clear();
     return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include "failure.h"
 #include "loudness/k_weighting.h"
+#include "loudness/true_peak.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,8 +14,6 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
 }
-
-#include <ebur128.h>
 
 namespace kesto::decoder {
 
@@ -29,11 +28,12 @@ struct LoudnessFigures {
 // "I -23.00 LUFS, LRA 0.00 LU, TP -23.00 dBTP", the words the tool prints its figures in.
 std::string figuresText(const LoudnessFigures& figures);
 
-// Measures audio (loudness and range with KWeightedEnergy, the true peak with libebur128) and keeps, for every block of kPeakBlock samples, the true peak of
-// that block, from which the limiter of a second pass knows where the peaks lie before they arrive.
-// The oversampled true peak is most of the meter's cost, so a block gets it only where it can
-// matter: a block's true peak is at most its interpolation filter's gain (peakBound()) times the
-// sample peak of the block and the one before it. A block under the highest true peak found so far
+// Measures audio (loudness and range with KWeightedEnergy, the true peak with TruePeak) and keeps,
+// for every block of kPeakBlock samples, the true peak of that block, from which the limiter of a
+// second pass knows where the peaks lie before they arrive. The oversampled true peak is most of the
+// meter's cost, so a block gets it only where it can matter: a block's true peak is at most its
+// interpolation filter's gain (TruePeak::bound()) times the sample peak of the block and the one
+// before it. A block under the highest true peak found so far
 // cannot raise the span's, and one under what the limiter can reach (see aimAt()) keeps that bound as
 // its peak.
 class LoudnessMeter {
@@ -41,7 +41,6 @@ public:
     static constexpr int kPeakBlock = 512;
 
     LoudnessMeter() = default;
-    ~LoudnessMeter();
     LoudnessMeter(const LoudnessMeter&) = delete;
     LoudnessMeter& operator=(const LoudnessMeter&) = delete;
 
@@ -58,8 +57,6 @@ public:
     // Judges the last, incomplete block; before figures() and blockPeaks().
     Status finish();
     LoudnessFigures figures() const;
-    // How many times a block's sample peak its true peak can be, at `sampleRate`.
-    static double peakBound(int sampleRate);
     // The figures of consecutive stretches of one span measured apart, as one.
     static LoudnessFigures combined(const std::vector<LoudnessMeter*>& parts);
     // Linear true peak over all channels of each block, from the first sample added on.
@@ -73,15 +70,13 @@ private:
 
     std::unique_ptr<KWeightedEnergy> m_energy;  // integrated loudness and range
     int64_t m_runIn = 0;                        // samples still to run the filters in on
-    ebur128_state* m_peakState = nullptr;  // the true peak of the blocks that need it
+    std::unique_ptr<TruePeak> m_peak;  // the true peak of the blocks that need it
     int m_channels = 0;
     double m_bound = 1;
     std::vector<float> m_interleaved;
     std::vector<float> m_blockPeaks;
     std::vector<float> m_block;  // the newest block's samples, interleaved, not judged yet
-    std::vector<float> m_tail;   // the end of the block before, to start the oversampling filter on
     float m_previousSamplePeak = 0;
-    bool m_previousMeasured = false;
     float m_samplePeak = 0;  // of everything added
     float m_truePeak = 0;    // the highest of the blocks measured
     bool m_aimed = false;
