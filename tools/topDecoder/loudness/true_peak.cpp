@@ -11,27 +11,7 @@ namespace {
 
 constexpr int kTaps = 49;
 
-// The largest magnitude in `values`, in independent lanes so that the loop vectorises.
-float largest(const float* values, size_t count)
-{
-    constexpr size_t kLanes = 8;
-    std::array<float, kLanes> lanes{};
-    size_t index = 0;
-    for (; index + kLanes <= count; index += kLanes) {
-        for (size_t lane = 0; lane < kLanes; ++lane) {
-            const float magnitude = std::fabs(values[index + lane]);
-            lanes[lane] = lanes[lane] < magnitude ? magnitude : lanes[lane];
-        }
-    }
-    float peak = 0;
-    for (; index < count; ++index) {
-        peak = std::max(peak, std::fabs(values[index]));
-    }
-    for (const float lane : lanes) {
-        peak = std::max(peak, lane);
-    }
-    return peak;
-}
+constexpr size_t kLanes = 8;
 
 }  // namespace
 
@@ -84,7 +64,6 @@ float TruePeak::measure(const float* interleaved, size_t frames)
 {
     const auto channels = static_cast<size_t>(m_channels);
     m_line.resize(m_history + frames);
-    m_out.resize(frames);
     float peak = 0;
     for (size_t channel = 0; channel < channels; ++channel) {
         const float* past = m_past.data() + channel * m_history;
@@ -92,19 +71,38 @@ float TruePeak::measure(const float* interleaved, size_t frames)
         for (size_t index = 0; index < frames; ++index) {
             m_line[m_history + index] = interleaved[index * channels + channel];
         }
-        // Output sample n of phase p: the sum of phase p's k-th coefficient times input n - k.
+        // Output sample n of phase p: the sum of phase p's k-th coefficient times input n - k, eight
+        // outputs at a time in independent lanes so that the loop vectorises.
         const float* line = m_line.data() + m_history;
-        for (const auto& phase : m_phases) {
-            std::fill(m_out.begin(), m_out.end(), 0.0f);
-            for (size_t tap = 0; tap < phase.size(); ++tap) {
-                const float coefficient = phase[tap];
-                const float* in = line - tap;
-                float* out = m_out.data();
-                for (size_t index = 0; index < frames; ++index) {
-                    out[index] += coefficient * in[index];
+        std::array<float, kLanes> lanes{};
+        size_t first = 0;
+        for (; first + kLanes <= frames; first += kLanes) {
+            for (const auto& phase : m_phases) {
+                std::array<float, kLanes> sums{};
+                for (size_t tap = 0; tap < phase.size(); ++tap) {
+                    const float coefficient = phase[tap];
+                    const float* in = line + first - tap;
+                    for (size_t lane = 0; lane < kLanes; ++lane) {
+                        sums[lane] += coefficient * in[lane];
+                    }
+                }
+                for (size_t lane = 0; lane < kLanes; ++lane) {
+                    const float magnitude = std::fabs(sums[lane]);
+                    lanes[lane] = lanes[lane] < magnitude ? magnitude : lanes[lane];
                 }
             }
-            peak = std::max(peak, largest(m_out.data(), frames));
+        }
+        for (; first < frames; ++first) {
+            for (const auto& phase : m_phases) {
+                float sum = 0;
+                for (size_t tap = 0; tap < phase.size(); ++tap) {
+                    sum += phase[tap] * line[first - tap];
+                }
+                peak = std::max(peak, std::fabs(sum));
+            }
+        }
+        for (const float lane : lanes) {
+            peak = std::max(peak, lane);
         }
     }
     skip(interleaved, frames);

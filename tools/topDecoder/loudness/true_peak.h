@@ -28,7 +28,6 @@ private:
     std::vector<std::vector<float>> m_phases;  // one filter per output phase, newest input first
     std::vector<float> m_past;             // the last m_history samples, per channel
     std::vector<float> m_line;             // one channel: its past, then the block
-    std::vector<float> m_out;
     double m_bound = 1;
 };
 
