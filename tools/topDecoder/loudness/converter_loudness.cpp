@@ -43,6 +43,12 @@ Options meterFormat(const Options& options, int channels, int rate)
     return format;
 }
 
+// Never more threads than the processors the tool may use, nor than -threads asks.
+int measuringThreads(const Options& options)
+{
+    return options.threads > 0 ? std::min(options.threads, usableProcessors()) : usableProcessors();
+}
+
 std::string signedText(double value)
 {
     char text[32];
@@ -109,10 +115,7 @@ Status Converter::measureInParts(const Options& options, const Options& format, 
     constexpr int64_t kBlock = LoudnessMeter::kPeakBlock;
     int64_t parts = 1;
     if (spanSamples) {
-        // Never more than the processors the tool may use, nor than -threads asks.
-        const int64_t processors =
-            options.threads > 0 ? std::min(options.threads, usableProcessors()) : usableProcessors();
-        parts = std::clamp<int64_t>(*spanSamples / (kShortestPartSeconds * rate), 1, processors);
+        parts = std::clamp<int64_t>(*spanSamples / (kShortestPartSeconds * rate), 1, measuringThreads(options));
     }
     // Each stretch but the last a whole number of peak blocks long, so that their blocks make one row.
     const int64_t partSamples = spanSamples ? (*spanSamples / parts + kBlock - 1) / kBlock * kBlock : 0;
@@ -228,7 +231,7 @@ Status Converter::prepareLoudness()
         return fail("normalise the loudness", "the span is silent");
     }
     m_gainDb = *m_options.loudness - m_sourceLoudness.integrated;
-    if (auto failure = trial.measureShift(encoder, m_gainDb, m_encoderShift)) {
+    if (auto failure = trial.measureShift(encoder, m_gainDb, m_encoderShift, measuringThreads(m_options))) {
         return failure;
     }
     m_gainDb -= m_encoderShift;

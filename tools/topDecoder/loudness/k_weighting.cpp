@@ -250,7 +250,27 @@ KWeightedEnergy::Figures KWeightedEnergy::joined(const std::vector<const KWeight
             }
         }
     }
+    return figuresOf(sums, subBlock);
+}
 
+KWeightedEnergy::Figures KWeightedEnergy::concatenated(const std::vector<const KWeightedEnergy*>& pieces)
+{
+    if (pieces.empty()) {
+        return joined(pieces);
+    }
+    const int64_t subBlock = pieces.front()->m_subBlock;
+    std::vector<double> sums;
+    for (const KWeightedEnergy* piece : pieces) {
+        const auto whole = std::min(piece->m_sums.size(), static_cast<size_t>(piece->m_count / subBlock));
+        sums.insert(sums.end(), piece->m_sums.begin(), piece->m_sums.begin() + static_cast<std::ptrdiff_t>(whole));
+    }
+    return figuresOf(sums, subBlock);
+}
+
+KWeightedEnergy::Figures KWeightedEnergy::figuresOf(const std::vector<double>& sums, int64_t subBlock)
+{
+    Figures figures;
+    figures.integrated = -std::numeric_limits<double>::infinity();
     const std::vector<double> blocks = gated(windows(sums, kBlockSubBlocks, subBlock), kRelativeGate);
     if (!blocks.empty()) {
         double total = 0;

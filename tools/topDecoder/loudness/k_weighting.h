@@ -35,12 +35,16 @@ public:
     Figures figures() const { return joined({this}); }
     // The figures of consecutive stretches of one span, in order.
     static Figures joined(const std::vector<const KWeightedEnergy*>& parts);
+    // The figures of separate pieces of audio, each measured from its own start (0), as if they
+    // followed one another: their whole 100 ms one after the other.
+    static Figures concatenated(const std::vector<const KWeightedEnergy*>& pieces);
 
 private:
     template <bool Measure>
     void run(const float* interleaved, size_t frames);
     struct Stage;
     struct State;
+    static Figures figuresOf(const std::vector<double>& sums, int64_t subBlock);
     static double step(const Stage& s, const Stage& h, State& state, double x);
     template <int Channels, bool Measure>
     void filter(const float* interleaved, size_t frames, double& sum);

@@ -59,6 +59,7 @@ public:
     LoudnessFigures figures() const;
     // The figures of consecutive stretches of one span measured apart, as one.
     static LoudnessFigures combined(const std::vector<LoudnessMeter*>& parts);
+    const KWeightedEnergy& energy() const { return *m_energy; }
     // Linear true peak over all channels of each block, from the first sample added on.
     const std::vector<float>& blockPeaks() const { return m_blockPeaks; }
 
