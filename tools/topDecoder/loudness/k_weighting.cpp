@@ -215,7 +215,17 @@ void KWeightedEnergy::filter(const float* interleaved, size_t frames, double& su
     }
 }
 
+double KWeightedEnergy::integrated() const
+{
+    return joined({this}, false).integrated;
+}
+
 KWeightedEnergy::Figures KWeightedEnergy::joined(const std::vector<const KWeightedEnergy*>& parts)
+{
+    return joined(parts, true);
+}
+
+KWeightedEnergy::Figures KWeightedEnergy::joined(const std::vector<const KWeightedEnergy*>& parts, bool range)
 {
     Figures figures;
     figures.integrated = -std::numeric_limits<double>::infinity();
@@ -250,7 +260,7 @@ KWeightedEnergy::Figures KWeightedEnergy::joined(const std::vector<const KWeight
             }
         }
     }
-    return figuresOf(sums, subBlock);
+    return figuresOf(sums, subBlock, range);
 }
 
 KWeightedEnergy::Figures KWeightedEnergy::concatenated(const std::vector<const KWeightedEnergy*>& pieces)
@@ -267,7 +277,7 @@ KWeightedEnergy::Figures KWeightedEnergy::concatenated(const std::vector<const K
     return figuresOf(sums, subBlock);
 }
 
-KWeightedEnergy::Figures KWeightedEnergy::figuresOf(const std::vector<double>& sums, int64_t subBlock)
+KWeightedEnergy::Figures KWeightedEnergy::figuresOf(const std::vector<double>& sums, int64_t subBlock, bool range)
 {
     Figures figures;
     figures.integrated = -std::numeric_limits<double>::infinity();
@@ -280,6 +290,9 @@ KWeightedEnergy::Figures KWeightedEnergy::figuresOf(const std::vector<double>& s
         figures.integrated = loudnessOf(total / static_cast<double>(blocks.size()));
     }
 
+    if (!range) {
+        return figures;
+    }
     std::vector<double> shortTerm = gated(windows(sums, kShortTermSubBlocks, subBlock), kRangeRelativeGate);
     if (!shortTerm.empty()) {
         std::sort(shortTerm.begin(), shortTerm.end());

@@ -33,6 +33,8 @@ public:
         double range = 0;       // LU
     };
     Figures figures() const { return joined({this}); }
+    // The integrated loudness alone (the range is left 0), as measured so far.
+    double integrated() const;
     // The figures of consecutive stretches of one span, in order.
     static Figures joined(const std::vector<const KWeightedEnergy*>& parts);
     // The figures of separate pieces of audio, each measured from its own start (0), as if they
@@ -44,7 +46,8 @@ private:
     void run(const float* interleaved, size_t frames);
     struct Stage;
     struct State;
-    static Figures figuresOf(const std::vector<double>& sums, int64_t subBlock);
+    static Figures figuresOf(const std::vector<double>& sums, int64_t subBlock, bool range = true);
+    static Figures joined(const std::vector<const KWeightedEnergy*>& parts, bool range);
     static double step(const Stage& s, const Stage& h, State& state, double x);
     template <int Channels, bool Measure>
     void filter(const float* interleaved, size_t frames, double& sum);

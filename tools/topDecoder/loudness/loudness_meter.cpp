@@ -229,7 +229,7 @@ double LoudnessMeter::peakFloor()
         return std::numeric_limits<double>::infinity();
     }
     if (m_judged % kEstimateBlocks == 0) {
-        const double integrated = m_energy->figures().integrated;
+        const double integrated = m_energy->integrated();
         m_floor = std::isfinite(integrated)
                       ? m_ceiling / std::pow(10.0, (m_target - integrated + kEstimateMarginDb) / 20.0)
                       : 0;
