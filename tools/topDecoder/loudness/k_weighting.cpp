@@ -158,12 +158,27 @@ void KWeightedEnergy::run(const float* interleaved, size_t frames)
     }
 }
 
+namespace {
+
+// Two channels' samples side by side, for the SIMD unit (or as two scalars where there is none).
+using Pair = double __attribute__((vector_size(16)));
+
+// A stage's last two inputs and outputs; the shelf's outputs are the high-pass's inputs.
+template <typename Value>
+struct History {
+    Value x1, x2;  // the last two inputs
+    Value s1, s2;  // the shelf's last two outputs
+    Value w1, w2;  // the high-pass's last two outputs
+};
+
 // Both stages on one sample, in direct form I: the output waits on the one before through one
-// product and one difference only, the rest being ready beforehand.
-inline double KWeightedEnergy::step(const Stage& s, const Stage& h, State& state, double x)
+// product and one difference only, the rest being ready beforehand. The high-pass's numerator is
+// 1, -2, 1 at every rate.
+template <typename Value, typename Stage>
+inline Value weigh(const Stage& s, const Stage& h, History<Value>& state, Value x)
 {
-    const double shelved = (s.b0 * x + s.b1 * state.x1 + s.b2 * state.x2 - s.a2 * state.s2) - s.a1 * state.s1;
-    const double weighted = (h.b0 * shelved + h.b1 * state.s1 + h.b2 * state.s2 - h.a2 * state.w2) - h.a1 * state.w1;
+    const Value shelved = (s.b0 * x + s.b1 * state.x1 + s.b2 * state.x2 - s.a2 * state.s2) - s.a1 * state.s1;
+    const Value weighted = (shelved - 2.0 * state.s1 + state.s2 - h.a2 * state.w2) - h.a1 * state.w1;
     state.x2 = state.x1;
     state.x1 = x;
     state.s2 = state.s1;
@@ -173,43 +188,52 @@ inline double KWeightedEnergy::step(const Stage& s, const Stage& h, State& state
     return weighted;
 }
 
-// Every channel's filters over `frames` samples. The channels' recursions are independent: mono and
-// stereo run side by side in one loop with their state in locals (registers); wider layouts one
-// channel after the other.
+}  // namespace
+
+// Every channel's filters over `frames` samples. The channels' recursions are independent: two at a
+// time run side by side in the two lanes of a Pair; an odd last channel alone.
 template <int Channels, bool Measure>
 void KWeightedEnergy::filter(const float* interleaved, size_t frames, double& sum)
 {
     const Stage s = m_shelf;
     const Stage h = m_highPass;
-    if constexpr (Channels == 2) {
-        State left = m_states[0];
-        State right = m_states[1];
-        double leftSquares = 0;
-        double rightSquares = 0;
+    const int channels = Channels > 0 ? Channels : m_channels;
+    const auto stride = static_cast<size_t>(channels);
+    int channel = 0;
+    for (; channel + 1 < channels; channel += 2) {
+        State& first = m_states[static_cast<size_t>(channel)];
+        State& second = m_states[static_cast<size_t>(channel + 1)];
+        History<Pair> state{{first.x1, second.x1}, {first.x2, second.x2}, {first.s1, second.s1},
+                            {first.s2, second.s2}, {first.w1, second.w1}, {first.w2, second.w2}};
+        Pair squares{0.0, 0.0};
+        const float* in = interleaved + channel;
         for (size_t index = 0; index < frames; ++index) {
-            const double l = step(s, h, left, interleaved[2 * index]);
-            const double r = step(s, h, right, interleaved[2 * index + 1]);
+            const Pair x{in[index * stride], in[index * stride + 1]};
+            const Pair y = weigh(s, h, state, x);
             if constexpr (Measure) {
-                leftSquares += l * l;
-                rightSquares += r * r;
+                squares += y * y;
             }
         }
-        m_states[0] = left;
-        m_states[1] = right;
-        sum += leftSquares * m_weights[0] + rightSquares * m_weights[1];
-    } else {
-        const int channels = Channels == 1 ? 1 : m_channels;
-        for (int channel = 0; channel < channels; ++channel) {
-            State state = m_states[static_cast<size_t>(channel)];
-            double squares = 0;
-            for (size_t index = 0; index < frames; ++index) {
-                const double y =
-                    step(s, h, state, interleaved[index * static_cast<size_t>(channels) + static_cast<size_t>(channel)]);
-                if constexpr (Measure) {
-                    squares += y * y;
-                }
+        first = {state.x1[0], state.x2[0], state.s1[0], state.s2[0], state.w1[0], state.w2[0]};
+        second = {state.x1[1], state.x2[1], state.s1[1], state.s2[1], state.w1[1], state.w2[1]};
+        if constexpr (Measure) {
+            sum += squares[0] * m_weights[static_cast<size_t>(channel)] +
+                   squares[1] * m_weights[static_cast<size_t>(channel + 1)];
+        }
+    }
+    if (channel < channels) {
+        State& last = m_states[static_cast<size_t>(channel)];
+        History<double> state{last.x1, last.x2, last.s1, last.s2, last.w1, last.w2};
+        double squares = 0;
+        const float* in = interleaved + channel;
+        for (size_t index = 0; index < frames; ++index) {
+            const double y = weigh(s, h, state, static_cast<double>(in[index * stride]));
+            if constexpr (Measure) {
+                squares += y * y;
             }
-            m_states[static_cast<size_t>(channel)] = state;
+        }
+        last = {state.x1, state.x2, state.s1, state.s2, state.w1, state.w2};
+        if constexpr (Measure) {
             sum += squares * m_weights[static_cast<size_t>(channel)];
         }
     }

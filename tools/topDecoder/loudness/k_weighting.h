@@ -44,11 +44,8 @@ public:
 private:
     template <bool Measure>
     void run(const float* interleaved, size_t frames);
-    struct Stage;
-    struct State;
     static Figures figuresOf(const std::vector<double>& sums, int64_t subBlock, bool range = true);
     static Figures joined(const std::vector<const KWeightedEnergy*>& parts, bool range);
-    static double step(const Stage& s, const Stage& h, State& state, double x);
     template <int Channels, bool Measure>
     void filter(const float* interleaved, size_t frames, double& sum);
 
