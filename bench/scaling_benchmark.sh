@@ -17,9 +17,9 @@
 #   bench/scaling_benchmark.sh [BUILD_DIR]          default: build/release
 #
 # Environment: KESTO_BENCH_CACHE (corpus folder, as bench/corpus.sh), KESTO_BENCH_RUNS (rounds on a
-# 10-minute file, default 5), KESTO_BENCH_LONG_RUNS (rounds on the hour, default 3),
-# KESTO_BENCH_SWEEPS (passes over the curve, default 3), KESTO_BENCH_BATCHES (kesto-convert runs,
-# default 3). With the defaults it takes about 10 to 15 minutes on 15 processors (less on fewer),
+# 10-minute file, default 7), KESTO_BENCH_LONG_RUNS (rounds on the hour, default 5),
+# KESTO_BENCH_SWEEPS (passes over the curve, default 5), KESTO_BENCH_BATCHES (kesto-convert runs,
+# default 5). With the defaults it takes about 10 to 15 minutes on 15 processors (less on fewer),
 # more on a loaded machine. Needs ffmpeg, ffprobe, lame and /usr/bin/time (scripts/setup.sh --test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,10 +27,10 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build/release}
 program=$(realpath "$build_dir/program")
 decoder="$program/topDecoder"
-runs=${KESTO_BENCH_RUNS:-5}
-long_runs=${KESTO_BENCH_LONG_RUNS:-3}
-sweeps=${KESTO_BENCH_SWEEPS:-3}
-batches=${KESTO_BENCH_BATCHES:-3}
+runs=${KESTO_BENCH_RUNS:-7}
+long_runs=${KESTO_BENCH_LONG_RUNS:-5}
+sweeps=${KESTO_BENCH_SWEEPS:-5}
+batches=${KESTO_BENCH_BATCHES:-5}
 batch_files=40
 
 [[ -x "$decoder" && -x "$program/kesto-convert" ]] || { echo "no topDecoder or kesto-convert in $program (scripts/build.sh release)" >&2; exit 2; }
@@ -120,7 +120,7 @@ make_parts() {  # job_index n
 split_command() {  # job_index n: N lame runs at once, each on its part
   local rate
   IFS='|' read -r _ _ _ _ rate _ <<<"${jobs[$1]}"
-  printf '%q ' bash -c "for ((i = 0; i < $2; i++)); do lame --silent -q 6 -b $rate $work/part-$1-$2-\$i.wav $work/split-\$i.mp3 & done; wait"
+  printf '%q ' bash -c "for ((i = 0; i < $2; i++)); do lame --silent --noreplaygain -q 6 -b $rate $work/part-$1-$2-\$i.wav $work/split-\$i.mp3 & done; wait"
 }
 echo "making the split's WAV parts ..." >&2
 for j in "${!jobs[@]}"; do
