@@ -18,7 +18,7 @@
 #
 # Environment: KESTO_BENCH_CACHE (corpus folder, as bench/corpus.sh), KESTO_BENCH_RUNS (rounds on a
 # 10-minute file, default 7), KESTO_BENCH_LONG_RUNS (rounds on the hour, default 5),
-# KESTO_BENCH_SWEEPS (passes over the curve, default 5), KESTO_BENCH_BATCHES (kesto-convert runs,
+# KESTO_BENCH_PAIR (the two processors, default 0,1), KESTO_BENCH_SWEEPS (passes over the curve, default 5), KESTO_BENCH_BATCHES (kesto-convert runs,
 # default 5). With the defaults it takes about 10 to 15 minutes on 15 processors (less on fewer),
 # more on a loaded machine. Needs ffmpeg, ffprobe, lame and /usr/bin/time (scripts/setup.sh --test).
 set -euo pipefail
@@ -52,7 +52,7 @@ make_source simultaneous/talk.flv -f lavfi -i "sine=frequency=300:duration=180" 
 
 all_processors=$(taskset -pc $$ | sed 's/.*: //')
 processor_count=$(nproc)
-sets=("0,1" "$all_processors")
+sets=("${KESTO_BENCH_PAIR:-0,1}" "$all_processors")
 set_counts=(2 "$processor_count")
 ((processor_count >= 2)) || { echo "needs at least 2 processors" >&2; exit 2; }
 
@@ -75,6 +75,18 @@ ratios() { paste -d' ' "$1" "$2" | awk '{ printf "%.3f\n", $1 / $4 }'; }  # roun
 range() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s to %s", lo, hi }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
+# How busy processors were over a second, other work than ours included (the machine may be shared):
+# "busy 0,1: 12 %" from /proc/stat.
+busy() {
+  local cpus=$1 list
+  list=$(awk -v spec="$cpus" 'BEGIN { n = split(spec, parts, ","); for (i = 1; i <= n; i++) {
+    if (split(parts[i], r, "-") == 2) { for (c = r[1]; c <= r[2]; c++) printf "cpu%d ", c } else printf "cpu%d ", parts[i] } }')
+  sample() { awk -v list=" $list" '{ if (index(list, " " $1 " ")) { for (i = 2; i <= NF; i++) t += $i; idle += $5 + $6 } } END { print t, idle }' /proc/stat; }
+  local a b
+  a=$(sample); sleep 1; b=$(sample)
+  awk -v a="$a" -v b="$b" -v c="$cpus" 'BEGIN { split(a, x, " "); split(b, y, " "); t = y[1] - x[1]; i = y[2] - x[2]
+    printf "busy %s: %.0f %%", c, (t > 0 ? 100 * (t - i) / t : 0) }'
+}
 
 # --- the jobs -------------------------------------------------------------------------------------
 # name, source, seconds, channels, bit rate, topDecoder's own options
@@ -102,6 +114,7 @@ theirs() {  # job output
 echo "machine: $(uname -n), $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $processor_count processors ($all_processors)"
 echo "date: $(date -u '+%Y-%m-%d %H:%M UTC'); uptime: $(uptime)"
 echo "topDecoder: $decoder; $(ffmpeg -version | head -1 | cut -d' ' -f1-3); $(lame --version | head -1 | cut -d' ' -f1-4)"
+echo "before: $(busy "${sets[0]}"), $(busy "${sets[1]}")"
 echo "rounds: $runs on a 10-minute file, $long_runs on the hour, $sweeps passes over the curve, $batches batches"
 
 # The N-way split's parts: the job's audio decoded once to WAV (44100 Hz, its channels), cut into N
@@ -143,6 +156,7 @@ side_by_side() {  # set_index job_index
   cmds[3]=$(split_command "$j" "$n")
   local tag="s$1-j$j" k r c
   rm -f "$work/$tag".*
+  echo "(before: $(busy "$cpus"))"
   # A warm-up of each on the 10-minute files (the hour is long enough to need none).
   if ((seconds <= 600)); then
     for k in 0 1 2 3; do eval "timed $work/warm $cpus ${cmds[$k]}"; done
@@ -187,6 +201,7 @@ speed_up() {  # set_index job_index
   counts+=($((2 * n)))
   local tag="c$1-j$j"
   rm -f "$work/$tag".*
+  echo "(before: $(busy "$cpus"))"
   for ((p = 0; p < sweeps; p++)); do
     local -a order=("${counts[@]}")
     if ((p % 2)); then mapfile -t order < <(printf '%s\n' "${counts[@]}" | sort -rn); fi
@@ -230,6 +245,7 @@ echo "== kesto-convert, default profile and settings, $batch_files files of 3 mi
 for s in 0 1; do
   tag="b$s"
   rm -f "$work/$tag.txt"
+  echo "(before: $(busy "${sets[$s]}"))"
   for ((r = 0; r < batches; r++)); do
     rm -rf "$work/out"; mkdir -p "$work/out"
     HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CACHE_HOME="$work/cache" \
