@@ -15,7 +15,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev xvfb xauth openbox ffmpeg python3-dbusmock dbus x11-utils imagemagick xdotool procps
-            mp3val parallel appstream desktop-file-utils bash-completion man-db time stress-ng
+            mp3val parallel appstream desktop-file-utils bash-completion man-db time stress-ng lame
             libglib2.0-bin shared-mime-info)
 fi
 if [[ "${1:-}" == "--package" ]]; then
