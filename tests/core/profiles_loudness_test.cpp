@@ -45,3 +45,20 @@ TEST(ProfileLoudness, TheProfilesKeyReachesItsJobs)
         EXPECT_EQ(jobs.record(0).loudness, row.loudness);
     }
 }
+
+// Saving a profile over one of the same name takes the job's loudness, none included: a job without
+// one leaves no earlier level behind to normalise the next jobs.
+TEST(ProfileLoudness, SavingOverAProfileTakesTheJobsLoudnessOrNone)
+{
+    ProfilesWorkspace ws;
+    const QString profile = QStringLiteral("Talk (*.mp3)");
+    const struct {
+        std::optional<double> saved;
+    } saves[] = {{-16.0}, {std::nullopt}, {-23.0}, {std::nullopt}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.saved ? *save.saved : 0.0);
+        ASSERT_TRUE(saveUserProfile(QStringLiteral("Talk"), defaultProfileName(), 0, defaultLibrarySelectors(),
+                                    ws.paths, nullptr, 1, save.saved));
+        EXPECT_EQ(profileLoudness(ws.paths.userProfileListFile, profile), save.saved);
+    }
+}

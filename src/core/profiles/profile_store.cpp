@@ -211,8 +211,16 @@ bool saveUserProfile(const QString& typedName, const QString& sourceProfileName,
         if (!writeIniValue(store, profileName, QLatin1String(key), value))
             return storeFailed();
     }
-    if (loudness && !writeIniValue(store, profileName, QStringLiteral("Loudness"), QString::number(*loudness)))
+    // A profile saved over one that normalised keeps no loudness of its own when the job has none: an
+    // empty value reads as Off. A profile that never had the key gets none.
+    const QString loudnessKey = QStringLiteral("Loudness");
+    if (loudness) {
+        if (!writeIniValue(store, profileName, loudnessKey, QString::number(*loudness)))
+            return storeFailed();
+    } else if (!readIniValue(store, profileName, loudnessKey, QString(), 99).isEmpty()
+               && !writeIniValue(store, profileName, loudnessKey, QString())) {
         return storeFailed();
+    }
     return true;
 }
 

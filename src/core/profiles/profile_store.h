@@ -83,7 +83,8 @@ QString userLibraryPath(const QString& typedName, const app::WorkspacePaths& pat
 // converts at it there; the other two levels are copied from the source profile's store ("" when
 // missing). The first write that fails ends it (the library file stays) and gives false, with the
 // reason in error. A name with a profileNameProblem() or a libraryFileProblem() gives false before
-// anything is written. With a loudness (the job's, in LUFS) the section also gets its "Loudness" key.
+// anything is written. With a loudness (the job's, in LUFS) the section also gets its "Loudness" key;
+// without one a "Loudness" key the section already had is emptied (Off).
 bool saveUserProfile(const QString& typedName, const QString& sourceProfileName, int sourcePosition,
                      const LibrarySelectors& selectors, const app::WorkspacePaths& paths, QString* error = nullptr,
                      int qualityPosition = 1, std::optional<double> loudness = std::nullopt);
