@@ -491,6 +491,61 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
 }
 
+// With several threads asked for, an MP3 source is decoded in runs of packets on threads of their
+// own, each run after a run-in that settles its decoder; the other codecs stay on the one decoder.
+// Either way the samples given to the encoders are the one decoder's to the bit (a WAV output shows
+// them), and the MP3 encoded from them has the frames, delay and padding of -threads 1's.
+TEST_F(TopDecoderParallelMp3, DecodingOnSeveralThreadsGivesTheOneDecodersSamples)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> make;  // how ffmpeg encodes music.wav into the source
+        std::string source;
+        std::vector<std::string> span;
+    };
+    const std::vector<Case> cases {
+        {"MP3 in FLV", {"-c:a", "libmp3lame", "-b:a", "128k"}, "mp3.flv", {}},
+        // MPEG-2 frames of a few tens of bytes: the reservoir reaches back over many of them.
+        {"MP3 at 22050 Hz mono, 24 kbit/s, its LAME header's delay and padding",
+         {"-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "24k"}, "low.mp3", {}},
+        {"MP3 in FLV, a span from a seek", {"-c:a", "libmp3lame", "-b:a", "96k"}, "span.flv", {"-ss", "7.5", "-t", "31"}},
+        {"AAC in FLV (one decoder)", {"-c:a", "aac", "-b:a", "128k"}, "aac.flv", {}},
+        {"AAC in MP4 (one decoder)", {"-c:a", "aac", "-b:a", "96k"}, "aac.mp4", {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> make {"-i", file("music.wav")};
+        make.insert(make.end(), row.make.begin(), row.make.end());
+        make.push_back(file(row.source));
+        const ToolRun made = makeMedia(make);
+        ASSERT_TRUE(made.exitedWith(0)) << made.output;
+
+        for (const std::string threads : {"1", "6"}) {
+            std::vector<std::string> arguments {"-y", "-i", file(row.source)};
+            arguments.insert(arguments.end(), row.span.begin(), row.span.end());
+            arguments.insert(arguments.end(), {"-threads", threads, file("decoded-" + threads + ".wav")});
+            const ToolRun run = runDecoder(arguments);
+            ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        }
+        const std::string single = readFile(file("decoded-1.wav"));
+        ASSERT_GT(single.size(), 44u * 1000);
+        EXPECT_TRUE(readFile(file("decoded-6.wav")) == single) << "the decoded samples differ";
+
+        std::vector<std::string> settings = row.span;
+        settings.insert(settings.end(), {"-copy", "never", "-ab", "128k"});
+        const Encoded one = encode(file(row.source), file("single.mp3"), "1", settings);
+        const Encoded several = encode(file(row.source), file("joined.mp3"), "6", settings);
+        ASSERT_TRUE(one.run.exitedWith(0)) << one.run.output;
+        ASSERT_TRUE(several.run.exitedWith(0)) << several.run.output;
+        EXPECT_EQ(several.facts.frames(), one.facts.frames());
+        EXPECT_NE(infoHeaderCounts(file("single.mp3")), "");
+        EXPECT_EQ(infoHeaderCounts(file("joined.mp3")), infoHeaderCounts(file("single.mp3")));
+        EXPECT_EQ(several.facts.packetSizes, one.facts.packetSizes);
+        EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
+        EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
+    }
+}
+
 TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
 {
     // Progress is printed every 250 ms: ten minutes of audio take long enough for several lines
