@@ -37,6 +37,10 @@ constexpr int64_t kResumeFrames = 8 * static_cast<int64_t>(kQueuedFrames);
 // Finished pieces may wait for an earlier one, still encoded, before they are joined; some keep their
 // input until then. At most this many per thread.
 constexpr size_t kWaitingPerThread = 1;
+// The input queued for all the encoders together, at most, beyond what the newest piece may queue: with
+// many encoders, each running piece would otherwise hold most of its input (the decoding is several
+// times faster than an encoder, and passes through every piece but the newest to start the next).
+constexpr size_t kQueuedBytes = 20 << 20;
 // Frames of a bridge into a piece whose frames find too little of the bit reservoir at the join, at
 // most.
 constexpr int64_t kBridgeFrames = 16;
@@ -50,6 +54,13 @@ std::optional<int64_t> framesOf(std::optional<int64_t> samples, int frameSize)
         return std::nullopt;
     }
     return (*samples + frameSize - 1) / frameSize;
+}
+
+size_t inputFrameBytes(const AVCodecContext* encoder)
+{
+    const int bytes = av_samples_get_buffer_size(nullptr, encoder->ch_layout.nb_channels, encoder->frame_size,
+                                                 encoder->sample_fmt, 1);
+    return static_cast<size_t>(std::max(bytes, 1));
 }
 
 Status encodeFailure(int code)
@@ -66,6 +77,7 @@ ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, int enc
       m_threads(std::clamp(encoders, 1, std::max(threads, 1))),
       m_interrupt(interrupt),
       m_progress(std::move(progress)),
+      m_mostQueued(std::max<size_t>(kAheadFrames, kQueuedBytes / inputFrameBytes(writer.encoder()))),
       m_plan(framesOf(expectedSamples, m_model->frame_size), std::max(threads, 1)),
       m_packet(av_packet_alloc())
 { }
@@ -191,7 +203,8 @@ Status ParallelMp3Encoder::push(FramePtr frame)
 // enough input to start on, the newest piece that one has taken somewhat more; the rest would wait in
 // memory. An encoder that nears the end of its piece, or has none, needs a piece of its own started:
 // while such encoders outnumber the pieces waiting, the decoding goes on through the newest piece to
-// the next.
+// the next, unless the input queued for the encoders already takes as much memory as it may: then it
+// goes on as fast as the newest piece's encoder takes its input, and the queues empty meanwhile.
 Status ParallelMp3Encoder::waitForEncoder()
 {
     const auto threads = static_cast<int64_t>(m_threads);
@@ -199,13 +212,15 @@ Status ParallelMp3Encoder::waitForEncoder()
         int64_t running = 0;
         int64_t needing = 0;
         int64_t waiting = 0;
+        size_t queued = 0;
         for (const auto& piece : m_pieces) {
             running += piece->claimed && !piece->done;
             needing += nearlyDone(*piece);
             waiting += !piece->claimed && !piece->dropped;
+            queued += piece->input.size();
         }
         needing += threads - running;
-        if (needing > waiting) {
+        if (needing > waiting && queued < m_mostQueued) {
             return true;
         }
         const Piece& newest = *m_pieces.back();

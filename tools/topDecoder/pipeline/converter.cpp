@@ -223,13 +223,14 @@ Status Converter::decodeSpan(const FrameSink& sink)
     return passFrames(sink, true);
 }
 
-// From about eight encoders on, one decoding thread would set the pace: a few decode for them. The
-// loudness passes decode on their own converters, on the one decoder.
+// From about eight encoders on, one decoding thread would set the pace: a few decode for them (one for
+// four encoders, two to four). Below six the one decoder keeps up, and threads of its own would only
+// take memory. The loudness passes decode on converters of their own, on the one decoder.
 void Converter::decodeOnSeveralThreads()
 {
     const int processors = usableProcessors();
     const int threads = std::min(m_options.threads > 0 ? m_options.threads : processors, processors);
-    if (m_options.threads != 1 && ParallelDecoder::suits(m_reader, threads)) {
+    if (threads >= 6 && ParallelDecoder::suits(m_reader, threads)) {
         m_decoding = std::make_unique<ParallelDecoder>(m_reader, std::clamp((threads + 3) / 4, 2, 4), m_interrupt);
     }
 }

@@ -7,8 +7,8 @@
 namespace kesto::decoder {
 namespace {
 
-// Packets a run holds: about 1.7 s of MP3 at 44100 Hz, a few milliseconds of a thread's work.
-constexpr size_t kRunPackets = 64;
+// Packets a run holds: under a second of MP3 at 44100 Hz, a few milliseconds of a thread's work.
+constexpr size_t kRunPackets = 32;
 // A run-in covers the bit reservoir of the frame before the run's first: frames reaching back at least
 // this many bytes (twice the reservoir's reach), and that frame itself, whose second granule overlaps
 // the first one kept and fills the synthesis filter.
@@ -17,7 +17,7 @@ constexpr size_t kLeastRunIn = 2;
 // At 8 kbit/s a frame is a few tens of bytes: this many cover the reach even there.
 constexpr size_t kMostRunIn = 48;
 // Runs read ahead beyond one for each decoding thread: a thread that finishes finds the next waiting.
-constexpr size_t kRunsAhead = 2;
+constexpr size_t kRunsAhead = 1;
 
 Status decodeFailure(int code)
 {
