@@ -576,38 +576,51 @@ TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
 // take about the memory that two take, where holding the decoded audio would take 200 MB more. With
 // many encoders (as many as there are processors, up to 16) the pieces are shorter and none keeps
 // its input whole: ten minutes take about what five take (where all the encoders are at work),
-// where pieces kept whole took 40 MB more at 16.
+// where pieces kept whole took 40 MB more at 16. An MP3 source is decoded on several threads for
+// 16 encoders: the audio they decode ahead of the encoders is bounded too (unbounded, 16 encoders
+// took 35 MB more than two).
 TEST_F(TopDecoderParallelMp3, MemoryStaysFlatWhateverTheLength)
 {
-    const std::string source = longSource();
-    const auto peakKilobytes = [&](const std::string& threads, const std::string& length) {
+    const std::string wav = longSource();
+    const std::string flv = file("long-mp3.flv");
+    const ToolRun made = makeMedia({"-i", wav, "-c:a", "libmp3lame", "-b:a", "128k", flv});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const auto peakKilobytes = [&](const std::string& source, const std::string& threads, const std::string& length) {
         RunSettings settings;
         // Freed blocks would wait in the address sanitizer's quarantine and count as used.
         settings.environment = {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0"};
         const ToolRun run = runDecoder({"-y", "-i", source, "-t", length, "-acodec", "libmp3lame", "-ab", "128k",
-                                        "-threads", threads, file("memory.mp3")},
+                                        "-copy", "never", "-threads", threads, file("memory.mp3")},
                                        settings);
         EXPECT_TRUE(run.exitedWith(0)) << run.output;
         return run.peakKilobytes;
     };
     struct Case {
+        std::string source;
         std::string threads;
         std::string shorter;
         long growth;  // kB from the shorter span to ten minutes, at most
     };
-    std::vector<long> tenMinutes;
-    for (const Case& row : {Case {"2", "120", 64 * 1024}, Case {"16", "300", 32 * 1024}}) {
-        SCOPED_TRACE(row.threads + " encoders");
-        const long shorter = peakKilobytes(row.threads, row.shorter);
-        tenMinutes.push_back(peakKilobytes(row.threads, "600"));
-        ASSERT_GT(shorter, 0);
-        EXPECT_LT(tenMinutes.back() - shorter, row.growth)
-            << row.shorter << " s: " << shorter << " kB, ten minutes: " << tenMinutes.back() << " kB";
+    struct Source {
+        std::string name;
+        std::string path;
+        long more;  // kB that sixteen encoders take beyond two, at most
+    };
+    for (const Source& source : {Source {"WAV", wav, 64 * 1024}, Source {"MP3 in FLV", flv, 32 * 1024}}) {
+        std::vector<long> tenMinutes;
+        for (const Case& row : {Case {source.path, "2", "120", 64 * 1024}, Case {source.path, "16", "300", 32 * 1024}}) {
+            SCOPED_TRACE(source.name + ", " + row.threads + " encoders");
+            const long shorter = peakKilobytes(row.source, row.threads, row.shorter);
+            tenMinutes.push_back(peakKilobytes(row.source, row.threads, "600"));
+            ASSERT_GT(shorter, 0);
+            EXPECT_LT(tenMinutes.back() - shorter, row.growth)
+                << row.shorter << " s: " << shorter << " kB, ten minutes: " << tenMinutes.back() << " kB";
+        }
+        // Each encoder holds little of the audio: 16 take a few tens of megabytes more than two, where
+        // pieces kept whole took over 120 MB more.
+        EXPECT_LT(tenMinutes[1] - tenMinutes[0], source.more)
+            << source.name << ", two encoders: " << tenMinutes[0] << " kB, sixteen: " << tenMinutes[1] << " kB";
     }
-    // Each encoder holds little of the audio: 16 take a few tens of megabytes more than two, where
-    // pieces kept whole took over 120 MB more.
-    EXPECT_LT(tenMinutes[1] - tenMinutes[0], 64 * 1024)
-        << "two encoders: " << tenMinutes[0] << " kB, sixteen: " << tenMinutes[1] << " kB";
 }
 
 // The processors a cgroup's cpu.max grants: its quota over its period, rounded up; no limit for "max"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 
 extern "C" {
@@ -37,10 +38,15 @@ constexpr int64_t kResumeFrames = 8 * static_cast<int64_t>(kQueuedFrames);
 // Finished pieces may wait for an earlier one, still encoded, before they are joined; some keep their
 // input until then. At most this many per thread.
 constexpr size_t kWaitingPerThread = 1;
-// The input queued for all the encoders together, at most, beyond what the newest piece may queue: with
-// many encoders, each running piece would otherwise hold most of its input (the decoding is several
-// times faster than an encoder, and passes through every piece but the newest to start the next).
-constexpr size_t kQueuedBytes = 20 << 20;
+// The input frames queued for all the encoders together, at most, beyond what the newest piece may
+// queue (20 MiB at 44100 Hz in stereo): with many encoders, each running piece would otherwise hold most
+// of its input, the decoding being several times faster than an encoder and passing through every
+// piece but the newest to start the next. A bound in frames, not bytes, is reached as soon on a mono
+// source, so that a long one takes no more than a short one.
+constexpr size_t kMostQueuedFrames = 2304;
+// Up to this many encoders the bound would only keep encoders waiting (their pieces are longer), and
+// the memory stays well under what more encoders take.
+constexpr int kThreadsQueuingFreely = 8;
 // Frames of a bridge into a piece whose frames find too little of the bit reservoir at the join, at
 // most.
 constexpr int64_t kBridgeFrames = 16;
@@ -54,13 +60,6 @@ std::optional<int64_t> framesOf(std::optional<int64_t> samples, int frameSize)
         return std::nullopt;
     }
     return (*samples + frameSize - 1) / frameSize;
-}
-
-size_t inputFrameBytes(const AVCodecContext* encoder)
-{
-    const int bytes = av_samples_get_buffer_size(nullptr, encoder->ch_layout.nb_channels, encoder->frame_size,
-                                                 encoder->sample_fmt, 1);
-    return static_cast<size_t>(std::max(bytes, 1));
 }
 
 Status encodeFailure(int code)
@@ -77,7 +76,7 @@ ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, int enc
       m_threads(std::clamp(encoders, 1, std::max(threads, 1))),
       m_interrupt(interrupt),
       m_progress(std::move(progress)),
-      m_mostQueued(std::max<size_t>(kAheadFrames, kQueuedBytes / inputFrameBytes(writer.encoder()))),
+      m_mostQueued(m_threads > kThreadsQueuingFreely ? kMostQueuedFrames : std::numeric_limits<size_t>::max()),
       m_plan(framesOf(expectedSamples, m_model->frame_size), std::max(threads, 1)),
       m_packet(av_packet_alloc())
 { }

@@ -223,15 +223,16 @@ Status Converter::decodeSpan(const FrameSink& sink)
     return passFrames(sink, true);
 }
 
-// From about eight encoders on, one decoding thread would set the pace: a few decode for them (one for
-// four encoders, two to four). Below six the one decoder keeps up, and threads of its own would only
-// take memory. The loudness passes decode on converters of their own, on the one decoder.
+// From about eight encoders on, one decoding thread would set the pace: two decode for them, which keep
+// up with fifteen encoders (four took more memory, for their frames waiting, and no less time). Up to
+// eight encoders the one decoder keeps up: on seven processors two more threads took 5 % more time.
+// The loudness passes decode on converters of their own, on the one decoder.
 void Converter::decodeOnSeveralThreads()
 {
     const int processors = usableProcessors();
     const int threads = std::min(m_options.threads > 0 ? m_options.threads : processors, processors);
-    if (threads >= 6 && ParallelDecoder::suits(m_reader, threads)) {
-        m_decoding = std::make_unique<ParallelDecoder>(m_reader, std::clamp((threads + 3) / 4, 2, 4), m_interrupt);
+    if (threads > 8 && ParallelDecoder::suits(m_reader, threads)) {
+        m_decoding = std::make_unique<ParallelDecoder>(m_reader, 2, m_interrupt);
     }
 }
 
