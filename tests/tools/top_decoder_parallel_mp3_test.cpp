@@ -491,10 +491,11 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
 }
 
-// With several threads asked for, an MP3 source is decoded in runs of packets on threads of their
-// own, each run after a run-in that settles its decoder; the other codecs stay on the one decoder.
-// Either way the samples given to the encoders are the one decoder's to the bit (a WAV output shows
-// them), and the MP3 encoded from them has the frames, delay and padding of -threads 1's.
+// With more than eight threads at work (on a machine with processors enough), an MP3 source is
+// decoded in runs of packets on threads of their own, each run after a run-in that settles its
+// decoder; the other codecs stay on the one decoder. Either way the samples given to the encoders are
+// the one decoder's to the bit (a WAV output shows them), and the MP3 encoded from them has the
+// frames, delay and padding of -threads 1's.
 TEST_F(TopDecoderParallelMp3, DecodingOnSeveralThreadsGivesTheOneDecodersSamples)
 {
     struct Case {
@@ -520,7 +521,7 @@ TEST_F(TopDecoderParallelMp3, DecodingOnSeveralThreadsGivesTheOneDecodersSamples
         const ToolRun made = makeMedia(make);
         ASSERT_TRUE(made.exitedWith(0)) << made.output;
 
-        for (const std::string threads : {"1", "6"}) {
+        for (const std::string threads : {"1", "12"}) {
             std::vector<std::string> arguments {"-y", "-i", file(row.source)};
             arguments.insert(arguments.end(), row.span.begin(), row.span.end());
             arguments.insert(arguments.end(), {"-threads", threads, file("decoded-" + threads + ".wav")});
@@ -529,12 +530,12 @@ TEST_F(TopDecoderParallelMp3, DecodingOnSeveralThreadsGivesTheOneDecodersSamples
         }
         const std::string single = readFile(file("decoded-1.wav"));
         ASSERT_GT(single.size(), 44u * 1000);
-        EXPECT_TRUE(readFile(file("decoded-6.wav")) == single) << "the decoded samples differ";
+        EXPECT_TRUE(readFile(file("decoded-12.wav")) == single) << "the decoded samples differ";
 
         std::vector<std::string> settings = row.span;
         settings.insert(settings.end(), {"-copy", "never", "-ab", "128k"});
         const Encoded one = encode(file(row.source), file("single.mp3"), "1", settings);
-        const Encoded several = encode(file(row.source), file("joined.mp3"), "6", settings);
+        const Encoded several = encode(file(row.source), file("joined.mp3"), "12", settings);
         ASSERT_TRUE(one.run.exitedWith(0)) << one.run.output;
         ASSERT_TRUE(several.run.exitedWith(0)) << several.run.output;
         EXPECT_EQ(several.facts.frames(), one.facts.frames());
