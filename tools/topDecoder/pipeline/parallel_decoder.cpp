@@ -52,6 +52,14 @@ Status ParallelDecoder::readFrame(AVFrame* frame, bool& got)
 {
     got = false;
     if (m_workers.empty()) {
+        m_parameters.reset(avcodec_parameters_alloc());
+        if (!m_parameters) {
+            return decodeFailure(AVERROR(ENOMEM));
+        }
+        if (const int result = avcodec_parameters_copy(m_parameters.get(), m_reader.audioStream()->codecpar); result < 0) {
+            return decodeFailure(result);
+        }
+        m_timeBase = m_reader.audioStream()->time_base;
         try {
             for (size_t index = 0; index < m_threads; ++index) {
                 m_workers.emplace_back([this] { work(); });
@@ -159,15 +167,14 @@ void ParallelDecoder::work()
 {
     CodecContextPtr decoder;
     Status opened;
-    const AVCodec* codec = avcodec_find_decoder(m_reader.audioStream()->codecpar->codec_id);
+    const AVCodec* codec = avcodec_find_decoder(m_parameters->codec_id);
     decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
     if (!decoder) {
         opened = decodeFailure(AVERROR(ENOMEM));
-    } else if (const int result = avcodec_parameters_to_context(decoder.get(), m_reader.audioStream()->codecpar);
-               result < 0) {
+    } else if (const int result = avcodec_parameters_to_context(decoder.get(), m_parameters.get()); result < 0) {
         opened = decodeFailure(result);
     } else {
-        decoder->pkt_timebase = m_reader.audioStream()->time_base;
+        decoder->pkt_timebase = m_timeBase;
         if (const int open = avcodec_open2(decoder.get(), codec, nullptr); open < 0) {
             opened = fail("open the audio decoder", errorText(open));
         }

@@ -57,7 +57,15 @@ private:
     void work();
     Status decodeRun(AVCodecContext* decoder, Run& run) const;
 
+    struct ParametersDeleter {
+        void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
+    };
+
     SourceReader& m_reader;
+    // The stream's as they were at the start: the decoding threads open their decoders from these while
+    // the demuxer, on the calling thread, may be updating the stream's own.
+    std::unique_ptr<AVCodecParameters, ParametersDeleter> m_parameters;
+    AVRational m_timeBase {};
     AVIOInterruptCB m_interrupt;
     size_t m_threads;
     std::vector<std::thread> m_workers;
