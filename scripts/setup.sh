@@ -10,7 +10,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libavfilter-dev
-  libmpv-dev libxcb1-dev libjemalloc-dev libebur128-dev
+  libmpv-dev libxcb1-dev libjemalloc-dev
   xdg-utils fonts-dejavu-core
 )
 if [[ "${1:-}" == "--test" ]]; then

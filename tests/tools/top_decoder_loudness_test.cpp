@@ -214,6 +214,54 @@ TEST_F(TopDecoderLoudness, MeasuresOnlyTheSpanAsked)
     EXPECT_NEAR(figures->range, 0, 0.5);
 }
 
+// The meter against the ffmpeg program's on signals of several rates and layouts: low and high tones
+// through both filters, a 5.1 whose LFE must not count and whose surrounds count +1.5 dB. Normalising
+// measures the same span in stretches on several processors, each run in on the audio before it:
+// its figures of the source are those of one pass.
+TEST_F(TopDecoderLoudness, AgreesWithAnIndependentMeterInOnePassAndInStretches)
+{
+    struct Case {
+        const char* name;
+        std::string source;  // lavfi, or empty for the fixture of that name
+    };
+    const std::string alternating = "0.4*sin(2*PI*60*t)*gt(sin(2*PI*0.3*t)\\,0)+0.3*sin(2*PI*9000*t)*lt(sin(2*PI*0.3*t)\\,0)";
+    const std::string swell = "(0.05+0.5*pow(sin(2*PI*t/25)\\,2))";
+    const std::vector<Case> cases{
+        {"music.wav", ""},
+        {"speech.wav", ""},
+        {"mono48.wav", "aevalsrc=" + alternating + ":s=48000:d=60"},
+        {"stereo32.wav", "aevalsrc=" + swell + "*sin(2*PI*440*t)|" + alternating + ":s=32000:d=60"},
+        {"surround48.wav", "aevalsrc=" + swell + "*sin(2*PI*500*t)|0.2*sin(2*PI*3000*t)|0.3*sin(2*PI*1000*t)|"
+                               "0.9*sin(2*PI*50*t)|" + swell + "*sin(2*PI*700*t)|0.1*sin(2*PI*7000*t)"
+                               ":s=48000:d=60:c=5.1(side)"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string source = file(row.name);
+        if (!row.source.empty()) {
+            const ToolRun made = makeMedia({"-f", "lavfi", "-i", row.source, "-c:a", "pcm_f32le", source});
+            ASSERT_TRUE(made.exitedWith(0)) << made.output;
+        }
+        const ToolRun measured = runDecoder({"-i", source, "-measure"});
+        ASSERT_TRUE(measured.exitedWith(0)) << measured.output;
+        const auto figures = printedFigures(measured.output);
+        ASSERT_TRUE(figures) << measured.output;
+        const Figures reference = ffmpegFigures(source);
+        EXPECT_NEAR(figures->integrated, reference.integrated, 0.1);
+        EXPECT_NEAR(figures->range, reference.range, 0.2);
+        EXPECT_NEAR(figures->truePeak, reference.truePeak, 0.2);
+
+        const ToolRun normalised =
+            runDecoder({"-y", "-i", source, "-acodec", "pcm_f32le", "-loudness", "-30", file("stretched.wav")});
+        ASSERT_TRUE(normalised.exitedWith(0)) << normalised.output;
+        const auto stretched = printedFigures(normalised.output, "Loudness: source ");
+        ASSERT_TRUE(stretched) << normalised.output;
+        EXPECT_EQ(stretched->integrated, figures->integrated);
+        EXPECT_EQ(stretched->range, figures->range);
+        EXPECT_EQ(stretched->truePeak, figures->truePeak);
+    }
+}
+
 // Both signals have a loudness range over 10 LU and peaks over the ceiling once gained: the MP3 written
 // (on the parallel encoders and on one) measures, by the ffmpeg program's meter, the target within
 // 0.5 LU, a true peak at most 0.3 dB over the ceiling and the source's loudness range within 1 LU, and

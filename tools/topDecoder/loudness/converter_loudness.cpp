@@ -19,6 +19,9 @@ constexpr double kFirstPassShare = 0.2;
 
 // Spans are measured in stretches of at least this long, one per processor.
 constexpr int64_t kShortestPartSeconds = 20;
+// Each stretch but the first starts decoding this much earlier, to run the meter's filters in: by then
+// what the audio before it left in them is below anything a double can hold beside the new audio.
+constexpr int64_t kRunInDivisor = 4;  // a quarter of a second
 constexpr auto kProgressWait = std::chrono::milliseconds(100);
 
 constexpr double kReplayGainReference = -18.0;  // LUFS
@@ -40,6 +43,12 @@ Options meterFormat(const Options& options, int channels, int rate)
     return format;
 }
 
+// Never more threads than the processors the tool may use, nor than -threads asks.
+int measuringThreads(const Options& options)
+{
+    return options.threads > 0 ? std::min(options.threads, usableProcessors()) : usableProcessors();
+}
+
 std::string signedText(double value)
 {
     char text[32];
@@ -50,7 +59,7 @@ std::string signedText(double value)
 }  // namespace
 
 Status Converter::measureSpan(const Options& format, LoudnessMeter& meter, std::atomic<int64_t>* progress,
-                              LoudnessTrial* trial)
+                              LoudnessTrial* trial, int64_t first, int64_t runIn)
 {
     if (!m_reader.decoder()) {
         if (auto failure = m_reader.open(m_options.source)) {
@@ -73,9 +82,16 @@ Status Converter::measureSpan(const Options& format, LoudnessMeter& meter, std::
     if (auto failure = meter.open(converted->ch_layout, converted->sample_rate)) {
         return failure;
     }
+    meter.startAt(first, runIn);
+    if (trial) {
+        trial->skip(runIn);
+    }
+    int64_t runInLeft = runIn;
     auto measured = decodeSpan([&](FramePtr frame) -> Status {
+        const int64_t ranIn = std::min<int64_t>(runInLeft, frame->nb_samples);
+        runInLeft -= ranIn;
         if (progress) {
-            *progress += frame->nb_samples;
+            *progress += frame->nb_samples - ranIn;
         }
         if (trial) {
             if (auto failure = trial->keep(frame.get())) {
@@ -99,7 +115,7 @@ Status Converter::measureInParts(const Options& options, const Options& format, 
     constexpr int64_t kBlock = LoudnessMeter::kPeakBlock;
     int64_t parts = 1;
     if (spanSamples) {
-        parts = std::clamp<int64_t>(*spanSamples / (kShortestPartSeconds * rate), 1, usableProcessors());
+        parts = std::clamp<int64_t>(*spanSamples / (kShortestPartSeconds * rate), 1, measuringThreads(options));
     }
     // Each stretch but the last a whole number of peak blocks long, so that their blocks make one row.
     const int64_t partSamples = spanSamples ? (*spanSamples / parts + kBlock - 1) / kBlock * kBlock : 0;
@@ -108,6 +124,8 @@ Status Converter::measureInParts(const Options& options, const Options& format, 
     }
     struct Part {
         Options options;
+        int64_t first = 0;
+        int64_t runIn = 0;
         LoudnessMeter meter;
         std::unique_ptr<LoudnessTrial> trial;
         Status status;
@@ -116,7 +134,9 @@ Status Converter::measureInParts(const Options& options, const Options& format, 
     for (int64_t index = 0; index < parts; ++index) {
         auto part = std::make_unique<Part>();
         part->options = options;
-        part->options.start = options.start + av_rescale(index * partSamples, AV_TIME_BASE, rate);
+        part->first = index * partSamples;
+        part->runIn = std::min(part->first, rate / kRunInDivisor);
+        part->options.start = options.start + av_rescale(part->first - part->runIn, AV_TIME_BASE, rate);
         if (index + 1 < parts) {
             part->options.length = options.start + av_rescale((index + 1) * partSamples, AV_TIME_BASE, rate) -
                                    part->options.start;
@@ -139,7 +159,8 @@ Status Converter::measureInParts(const Options& options, const Options& format, 
     for (auto& part : list) {
         threads.emplace_back([&, raw = part.get()] {
             Converter converter(raw->options, m_console, m_interrupt);
-            raw->status = converter.measureSpan(format, raw->meter, &progress, raw->trial.get());
+            raw->status =
+                converter.measureSpan(format, raw->meter, &progress, raw->trial.get(), raw->first, raw->runIn);
             const std::lock_guard lock(mutex);
             ++finished;
             changed.notify_all();
@@ -210,7 +231,7 @@ Status Converter::prepareLoudness()
         return fail("normalise the loudness", "the span is silent");
     }
     m_gainDb = *m_options.loudness - m_sourceLoudness.integrated;
-    if (auto failure = trial.measureShift(encoder, m_gainDb, m_encoderShift)) {
+    if (auto failure = trial.measureShift(encoder, m_gainDb, m_encoderShift, measuringThreads(m_options))) {
         return failure;
     }
     m_gainDb -= m_encoderShift;

@@ -4,6 +4,7 @@
 #include "loudness/loudness_meter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -44,9 +45,43 @@ Sample scaled(Sample value, double factor)
 }
 
 // `sampleGains` null: the plain gain on every sample.
+// One gain on `count` float samples, eight at a time so that the loop vectorises; each product is
+// the one scaled() makes.
+void scaleFloats(uint8_t* data, size_t count, float gain)
+{
+    constexpr size_t kLanes = 8;
+    size_t index = 0;
+    for (; index + kLanes <= count; index += kLanes) {
+        std::array<float, kLanes> lanes;
+        std::memcpy(lanes.data(), data + index * sizeof(float), sizeof lanes);
+        for (float& value : lanes) {
+            value *= gain;
+        }
+        std::memcpy(data + index * sizeof(float), lanes.data(), sizeof lanes);
+    }
+    for (; index < count; ++index) {
+        float value;
+        std::memcpy(&value, data + index * sizeof(float), sizeof value);
+        value *= gain;
+        std::memcpy(data + index * sizeof(float), &value, sizeof value);
+    }
+}
+
 template <typename Sample>
 void scaleFrame(AVFrame* frame, double gain, const double* sampleGains)
 {
+    if constexpr (std::is_same_v<Sample, float>) {
+        if (!sampleGains) {
+            // The limiter idle, as over most of a span: every sample of every plane the same gain.
+            const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format)) != 0;
+            const int channels = frame->ch_layout.nb_channels;
+            const auto perPlane = static_cast<size_t>(frame->nb_samples) * static_cast<size_t>(planar ? 1 : channels);
+            for (int plane = 0; plane < (planar ? channels : 1); ++plane) {
+                scaleFloats(frame->extended_data[plane], perPlane, static_cast<float>(gain));
+            }
+            return;
+        }
+    }
     const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format)) != 0;
     const int channels = frame->ch_layout.nb_channels;
     const int planes = planar ? channels : 1;

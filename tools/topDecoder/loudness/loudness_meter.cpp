@@ -2,46 +2,39 @@
 #include "loudness/loudness_meter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ebur128.h>
 #include <limits>
 #include <type_traits>
 
 namespace kesto::decoder {
 namespace {
 
-// The oversampling filter's history is 13 samples: a block measured after one that was not starts
-// the filter on this much of the block before.
-constexpr size_t kWarmUp = 32;
 // How far under the ceiling a block's bound, at the estimated gain, still gets its true peak: the
 // loudness of the rest of the span may take the gain this much higher.
 constexpr double kEstimateMarginDb = 6.0;
 // The estimate of the gain is renewed every this many blocks (about a second).
 constexpr size_t kEstimateBlocks = 96;
 
-int channelWeight(AVChannel channel)
+constexpr double kSurroundWeight = 1.41;
+
+// BS.1770's channel weights: the fronts 1, the surrounds +1.5 dB, the LFE left out.
+double channelWeight(AVChannel channel)
 {
     switch (channel) {
-    case AV_CHAN_FRONT_LEFT:
-        return EBUR128_LEFT;
-    case AV_CHAN_FRONT_RIGHT:
-        return EBUR128_RIGHT;
-    case AV_CHAN_FRONT_CENTER:
-        return EBUR128_CENTER;
     case AV_CHAN_LOW_FREQUENCY:
     case AV_CHAN_LOW_FREQUENCY_2:
-        return EBUR128_UNUSED;
+        return 0.0;
     case AV_CHAN_BACK_LEFT:
     case AV_CHAN_SIDE_LEFT:
-        return EBUR128_LEFT_SURROUND;
     case AV_CHAN_BACK_RIGHT:
     case AV_CHAN_SIDE_RIGHT:
-        return EBUR128_RIGHT_SURROUND;
+        return kSurroundWeight;
     default:
-        // Every other channel counts as a front channel, weight 1.
-        return EBUR128_CENTER;
+        // Every other channel counts as a front channel.
+        return 1.0;
     }
 }
 
@@ -78,6 +71,28 @@ void interleave(const AVFrame* frame, int channels, float* out)
     }
 }
 
+// The largest magnitude among `count` samples, in independent lanes so that the loop vectorises.
+float peakOf(const float* samples, size_t count)
+{
+    constexpr size_t kLanes = 8;
+    std::array<float, kLanes> lanes{};
+    size_t index = 0;
+    for (; index + kLanes <= count; index += kLanes) {
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            const float magnitude = std::fabs(samples[index + lane]);
+            lanes[lane] = lanes[lane] < magnitude ? magnitude : lanes[lane];
+        }
+    }
+    float peak = 0;
+    for (; index < count; ++index) {
+        peak = std::max(peak, std::fabs(samples[index]));
+    }
+    for (const float lane : lanes) {
+        peak = std::max(peak, lane);
+    }
+    return peak;
+}
+
 std::string decibelText(double value)
 {
     if (!std::isfinite(value)) {
@@ -96,28 +111,6 @@ std::string figuresText(const LoudnessFigures& figures)
            decibelText(figures.truePeak) + " dBTP";
 }
 
-LoudnessMeter::~LoudnessMeter()
-{
-    if (m_state) {
-        ebur128_destroy(&m_state);
-    }
-    if (m_peakState) {
-        ebur128_destroy(&m_peakState);
-    }
-}
-
-double LoudnessMeter::peakBound(int sampleRate)
-{
-    // libebur128 interpolates with 49 taps of a Hann-windowed sinc, 4 times under 96 kHz and twice
-    // under 192 kHz; the largest sum of one phase's absolute coefficients is 1.86418 and 2.30683
-    // (a signal of +-x with the signs of that phase's coefficients reaches it exactly). A little
-    // over, for the float arithmetic.
-    if (sampleRate < 96000) {
-        return 1.8643;
-    }
-    return sampleRate < 192000 ? 2.3069 : 1.0001;
-}
-
 void LoudnessMeter::aimAt(double targetLufs, double ceilingDb)
 {
     m_aimed = true;
@@ -128,25 +121,29 @@ void LoudnessMeter::aimAt(double targetLufs, double ceilingDb)
 Status LoudnessMeter::open(const AVChannelLayout& layout, int sampleRate, bool truePeak)
 {
     m_channels = layout.nb_channels;
-    m_bound = peakBound(sampleRate);
-    m_state = ebur128_init(static_cast<unsigned>(m_channels), static_cast<unsigned long>(sampleRate),
-                           EBUR128_MODE_I | EBUR128_MODE_LRA);
-    if (m_state && truePeak) {
-        m_peakState = ebur128_init(static_cast<unsigned>(m_channels), static_cast<unsigned long>(sampleRate),
-                                   EBUR128_MODE_TRUE_PEAK);
-    }
-    if (!m_state || (truePeak && !m_peakState)) {
+    if (m_channels <= 0 || sampleRate <= 0) {
         return fail("measure the loudness", "the meter does not take " + std::to_string(m_channels) +
                                                 " channels at " + std::to_string(sampleRate) + " Hz");
     }
-    // Mono and stereo keep the meter's own weights; wider layouts weight their surrounds and drop the LFE.
-    if (m_channels > 2) {
-        for (int index = 0; index < m_channels; ++index) {
-            ebur128_set_channel(m_state, static_cast<unsigned>(index),
-                                channelWeight(av_channel_layout_channel_from_index(&layout, static_cast<unsigned>(index))));
-        }
+    if (truePeak) {
+        m_peak = std::make_unique<TruePeak>(m_channels, sampleRate);
+        m_bound = m_peak->bound();
     }
+    std::vector<double> weights;
+    for (int index = 0; index < m_channels; ++index) {
+        // Mono and stereo weigh every channel 1, whatever the layout calls them.
+        weights.push_back(m_channels > 2 ? channelWeight(av_channel_layout_channel_from_index(
+                                               &layout, static_cast<unsigned>(index)))
+                                         : 1.0);
+    }
+    m_energy = std::make_unique<KWeightedEnergy>(std::move(weights), sampleRate);
     return std::nullopt;
+}
+
+void LoudnessMeter::startAt(int64_t first, int64_t runIn)
+{
+    m_energy->startAt(first);
+    m_runIn = runIn;
 }
 
 Status LoudnessMeter::add(const AVFrame* frame)
@@ -177,15 +174,33 @@ Status LoudnessMeter::add(const AVFrame* frame)
     default:
         return fail("measure the loudness", "the sample format is not known");
     }
-    return feed(m_interleaved.data(), static_cast<size_t>(frame->nb_samples));
+    const float* samples = m_interleaved.data();
+    auto count = static_cast<size_t>(frame->nb_samples);
+    if (m_runIn > 0) {
+        const size_t take = std::min(count, static_cast<size_t>(m_runIn));
+        runIn(samples, take);
+        samples += take * static_cast<size_t>(m_channels);
+        count -= take;
+    }
+    return count > 0 ? feed(samples, count) : std::nullopt;
+}
+
+void LoudnessMeter::runIn(const float* interleaved, size_t samples)
+{
+    m_energy->runIn(interleaved, samples);
+    m_runIn -= static_cast<int64_t>(samples);
+    if (m_peak) {
+        // The run-in starts the oversampling filter, as the block before would have.
+        m_peak->skip(interleaved, samples);
+        m_previousSamplePeak =
+            std::max(m_previousSamplePeak, peakOf(interleaved, samples * static_cast<size_t>(m_channels)));
+    }
 }
 
 Status LoudnessMeter::feed(const float* interleaved, size_t samples)
 {
-    if (ebur128_add_frames_float(m_state, interleaved, samples) != EBUR128_SUCCESS) {
-        return fail("measure the loudness", "the meter failed");
-    }
-    if (!m_peakState) {
+    m_energy->add(interleaved, samples);
+    if (!m_peak) {
         return std::nullopt;
     }
     const auto channels = static_cast<size_t>(m_channels);
@@ -205,7 +220,7 @@ Status LoudnessMeter::feed(const float* interleaved, size_t samples)
 
 Status LoudnessMeter::finish()
 {
-    return m_peakState && !m_block.empty() ? judgeBlock() : std::nullopt;
+    return m_peak && !m_block.empty() ? judgeBlock() : std::nullopt;
 }
 
 double LoudnessMeter::peakFloor()
@@ -214,8 +229,7 @@ double LoudnessMeter::peakFloor()
         return std::numeric_limits<double>::infinity();
     }
     if (m_judged % kEstimateBlocks == 0) {
-        double integrated = 0;
-        ebur128_loudness_global(m_state, &integrated);
+        const double integrated = m_energy->integrated();
         m_floor = std::isfinite(integrated)
                       ? m_ceiling / std::pow(10.0, (m_target - integrated + kEstimateMarginDb) / 20.0)
                       : 0;
@@ -227,10 +241,7 @@ Status LoudnessMeter::judgeBlock()
 {
     const auto channels = static_cast<size_t>(m_channels);
     const size_t frames = m_block.size() / channels;
-    float own = 0;
-    for (const float sample : m_block) {
-        own = std::max(own, std::fabs(sample));
-    }
+    const float own = peakOf(m_block.data(), m_block.size());
     m_samplePeak = std::max(m_samplePeak, own);
     const double bound = m_bound * static_cast<double>(std::max(own, m_previousSamplePeak));
     // Skipped only where neither the span's true peak nor the limiter can need it.
@@ -238,25 +249,12 @@ Status LoudnessMeter::judgeBlock()
     ++m_judged;
     float peak = static_cast<float>(bound);
     if (measure) {
-        if (!m_previousMeasured && !m_tail.empty() &&
-            ebur128_add_frames_float(m_peakState, m_tail.data(), m_tail.size() / channels) != EBUR128_SUCCESS) {
-            return fail("measure the loudness", "the meter failed");
-        }
-        if (ebur128_add_frames_float(m_peakState, m_block.data(), frames) != EBUR128_SUCCESS) {
-            return fail("measure the loudness", "the meter failed");
-        }
-        peak = own;
-        for (int channel = 0; channel < m_channels; ++channel) {
-            double channelPeak = 0;
-            ebur128_prev_true_peak(m_peakState, static_cast<unsigned>(channel), &channelPeak);
-            peak = std::max(peak, static_cast<float>(channelPeak));
-        }
+        peak = std::max(own, m_peak->measure(m_block.data(), frames));
         m_truePeak = std::max(m_truePeak, peak);
+    } else {
+        m_peak->skip(m_block.data(), frames);
     }
-    m_previousMeasured = measure;
     m_blockPeaks.push_back(peak);
-    const size_t tail = std::min(frames, kWarmUp) * channels;
-    m_tail.assign(m_block.end() - static_cast<std::ptrdiff_t>(tail), m_block.end());
     m_previousSamplePeak = own;
     m_block.clear();
     return std::nullopt;
@@ -264,23 +262,25 @@ Status LoudnessMeter::judgeBlock()
 
 LoudnessFigures LoudnessMeter::combined(const std::vector<LoudnessMeter*>& parts)
 {
-    std::vector<ebur128_state*> states;
+    std::vector<const KWeightedEnergy*> energies;
     LoudnessFigures figures;
     figures.truePeak = -std::numeric_limits<double>::infinity();
     for (LoudnessMeter* part : parts) {
-        states.push_back(part->m_state);
+        energies.push_back(part->m_energy.get());
         figures.truePeak = std::max(figures.truePeak, part->figures().truePeak);
     }
-    ebur128_loudness_global_multiple(states.data(), states.size(), &figures.integrated);
-    ebur128_loudness_range_multiple(states.data(), states.size(), &figures.range);
+    const KWeightedEnergy::Figures loudness = KWeightedEnergy::joined(energies);
+    figures.integrated = loudness.integrated;
+    figures.range = loudness.range;
     return figures;
 }
 
 LoudnessFigures LoudnessMeter::figures() const
 {
     LoudnessFigures figures;
-    ebur128_loudness_global(m_state, &figures.integrated);
-    ebur128_loudness_range(m_state, &figures.range);
+    const KWeightedEnergy::Figures loudness = m_energy->figures();
+    figures.integrated = loudness.integrated;
+    figures.range = loudness.range;
     // Every block that could pass the highest true peak found was measured.
     const double peak = std::max(m_truePeak, m_samplePeak);
     figures.truePeak = peak > 0 ? 20.0 * std::log10(peak) : -std::numeric_limits<double>::infinity();

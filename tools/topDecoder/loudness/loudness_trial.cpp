@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -98,6 +99,59 @@ Status drainPair(CodecPair& pair, LoudnessMeter& decoded, AVPacket* packet, AVFr
     return std::nullopt;
 }
 
+// Frames encoded like `model` as one stream and decoded: `before` measures them gained, `after`
+// what comes out.
+Status encodeAndDecode(const AVCodecContext* model, double gainDb, AVFrame* const* frames, size_t count,
+                       LoudnessMeter& before, LoudnessMeter& after)
+{
+    CodecPair pair;
+    if (auto failure = openPair(model, pair)) {
+        return failure;
+    }
+    if (auto failure = before.open(model->ch_layout, model->sample_rate, false)) {
+        return failure;
+    }
+    if (auto failure = after.open(model->ch_layout, model->sample_rate, false)) {
+        return failure;
+    }
+    LoudnessGain gain(gainDb, 1000.0, {}, model->sample_rate);
+    PacketPtr packet(av_packet_alloc());
+    FramePtr decoded(av_frame_alloc());
+    if (!packet || !decoded) {
+        return fail("measure the encoded loudness", errorText(AVERROR(ENOMEM)));
+    }
+    int64_t pts = 0;
+    for (size_t index = 0; index < count; ++index) {
+        AVFrame* frame = frames[index];
+        gain.apply(frame);
+        if (auto failure = before.add(frame)) {
+            return failure;
+        }
+        frame->pts = pts;
+        pts += frame->nb_samples;
+        const int result = avcodec_send_frame(pair.encoder.get(), frame);
+        if (result < 0) {
+            return fail("measure the encoded loudness", errorText(result));
+        }
+        if (auto failure = drainPair(pair, after, packet.get(), decoded.get())) {
+            return failure;
+        }
+    }
+    avcodec_send_frame(pair.encoder.get(), nullptr);
+    if (auto failure = drainPair(pair, after, packet.get(), decoded.get())) {
+        return failure;
+    }
+    avcodec_send_packet(pair.decoder.get(), nullptr);
+    while (avcodec_receive_frame(pair.decoder.get(), decoded.get()) >= 0) {
+        const Status added = after.add(decoded.get());
+        av_frame_unref(decoded.get());
+        if (added) {
+            return added;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 LoudnessTrial::LoudnessTrial(std::optional<int64_t> spanSamples, int sampleRate, int parts)
@@ -125,6 +179,10 @@ LoudnessTrial::~LoudnessTrial()
 
 void LoudnessTrial::append(LoudnessTrial& next)
 {
+    for (const size_t stretch : next.m_stretches) {
+        m_stretches.push_back(m_frames.size() + stretch);
+    }
+    next.m_stretches.clear();
     m_frames.insert(m_frames.end(), next.m_frames.begin(), next.m_frames.end());
     next.m_frames.clear();
 }
@@ -139,13 +197,17 @@ Status LoudnessTrial::keep(const AVFrame* frame)
 {
     const int64_t first = m_next;
     m_next += frame->nb_samples;
-    if (!wanted(first)) {
+    if (first < 0 || !wanted(first)) {
         return std::nullopt;
     }
     AVFrame* copy = av_frame_alloc();
     if (!copy) {
         return fail("measure the loudness", errorText(AVERROR(ENOMEM)));
     }
+    if (first != m_keptEnd) {
+        m_stretches.push_back(m_frames.size());
+    }
+    m_keptEnd = m_next;
     m_frames.push_back(copy);
     copy->format = frame->format;
     copy->sample_rate = frame->sample_rate;
@@ -160,70 +222,56 @@ Status LoudnessTrial::keep(const AVFrame* frame)
     return result < 0 ? fail("measure the loudness", errorText(result)) : std::nullopt;
 }
 
-Status LoudnessTrial::measureShift(const AVCodecContext* model, double gainDb, double& shift)
+Status LoudnessTrial::measureShift(const AVCodecContext* model, double gainDb, double& shift, int threads)
 {
     shift = 0;
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(model->codec_id);
     if (m_frames.empty() || (descriptor && (descriptor->props & AV_CODEC_PROP_LOSSLESS))) {
         return std::nullopt;
     }
-    CodecPair pair;
-    if (auto failure = openPair(model, pair)) {
-        return failure;
-    }
-    LoudnessMeter before;
-    LoudnessMeter after;
-    if (auto failure = before.open(model->ch_layout, model->sample_rate, false)) {
-        return failure;
-    }
-    if (auto failure = after.open(model->ch_layout, model->sample_rate, false)) {
-        return failure;
-    }
-    LoudnessGain gain(gainDb, 1000.0, {}, model->sample_rate);
-    PacketPtr packet(av_packet_alloc());
-    AVFrame* decoded = av_frame_alloc();
-    if (!packet || !decoded) {
-        av_frame_free(&decoded);
-        return fail("measure the encoded loudness", errorText(AVERROR(ENOMEM)));
-    }
-    const auto run = [&]() -> Status {
-        int64_t pts = 0;
-        for (AVFrame* frame : m_frames) {
-            gain.apply(frame);
-            if (auto failure = before.add(frame)) {
-                return failure;
-            }
-            frame->pts = pts;
-            pts += frame->nb_samples;
-            const int result = avcodec_send_frame(pair.encoder.get(), frame);
-            if (result < 0) {
-                return fail("measure the encoded loudness", errorText(result));
-            }
-            if (auto failure = drainPair(pair, after, packet.get(), decoded)) {
-                return failure;
-            }
-        }
-        avcodec_send_frame(pair.encoder.get(), nullptr);
-        if (auto failure = drainPair(pair, after, packet.get(), decoded)) {
-            return failure;
-        }
-        avcodec_send_packet(pair.decoder.get(), nullptr);
-        while (avcodec_receive_frame(pair.decoder.get(), decoded) >= 0) {
-            const Status added = after.add(decoded);
-            av_frame_unref(decoded);
-            if (added) {
-                return added;
-            }
-        }
-        return std::nullopt;
+    // Whole stretches to each thread, as evenly as they go.
+    const size_t stretches = std::max<size_t>(1, m_stretches.size());
+    const size_t shares = std::clamp<size_t>(static_cast<size_t>(std::max(threads, 1)), 1, stretches);
+    struct Share {
+        size_t first = 0;
+        size_t end = 0;
+        LoudnessMeter before;
+        LoudnessMeter after;
+        Status status;
     };
-    const Status failure = run();
-    av_frame_free(&decoded);
-    if (failure) {
-        return failure;
+    std::vector<Share> list(shares);
+    for (size_t index = 0; index < shares; ++index) {
+        const auto startOf = [&](size_t share) {
+            const size_t stretch = share * stretches / shares;
+            return share == 0 || m_stretches.empty() ? size_t{0}
+                   : share == shares                 ? m_frames.size()
+                                                     : m_stretches[stretch];
+        };
+        list[index].first = startOf(index);
+        list[index].end = startOf(index + 1);
     }
-    const double in = before.figures().integrated;
-    const double out = after.figures().integrated;
+    std::vector<std::thread> workers;
+    for (size_t index = 1; index < shares; ++index) {
+        workers.emplace_back([&, share = &list[index]] {
+            share->status = encodeAndDecode(model, gainDb, m_frames.data() + share->first, share->end - share->first,
+                                            share->before, share->after);
+        });
+    }
+    list[0].status = encodeAndDecode(model, gainDb, m_frames.data(), list[0].end, list[0].before, list[0].after);
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    std::vector<const KWeightedEnergy*> before;
+    std::vector<const KWeightedEnergy*> after;
+    for (const Share& share : list) {
+        if (share.status) {
+            return share.status;
+        }
+        before.push_back(&share.before.energy());
+        after.push_back(&share.after.energy());
+    }
+    const double in = KWeightedEnergy::concatenated(before).integrated;
+    const double out = KWeightedEnergy::concatenated(after).integrated;
     if (std::isfinite(in) && std::isfinite(out)) {
         shift = out - in;
     }

@@ -22,14 +22,17 @@ public:
     LoudnessTrial(const LoudnessTrial&) = delete;
     LoudnessTrial& operator=(const LoudnessTrial&) = delete;
 
+    // The next `samples` samples come before the stretch (they run a meter's filters in): none is kept.
+    void skip(int64_t samples) { m_next -= samples; }
     // Keeps a copy of the frame if it belongs to the excerpt; frames come in the span's order.
     Status keep(const AVFrame* frame);
     // Takes over what the trial of the next part kept.
     void append(LoudnessTrial& next);
 
     // How many dB louder the excerpt measures once encoded like `model` and decoded than before,
-    // `gainDb` applied to it; 0 for a lossless encoder or an excerpt without audible sound.
-    Status measureShift(const AVCodecContext* model, double gainDb, double& shift);
+    // `gainDb` applied to it; 0 for a lossless encoder or an excerpt without audible sound. Its
+    // stretches are encoded on up to `threads` threads at once, each thread's share as one stream.
+    Status measureShift(const AVCodecContext* model, double gainDb, double& shift, int threads = 1);
 
 private:
     bool wanted(int64_t sample) const;
@@ -38,7 +41,9 @@ private:
     int64_t m_stride;          // samples from one stretch's start to the next
     int64_t m_excerpt;         // samples kept in all
     int64_t m_next = 0;        // the span's sample the next frame starts with
+    int64_t m_keptEnd = -1;    // the span's sample after the last frame kept
     std::vector<AVFrame*> m_frames;
+    std::vector<size_t> m_stretches;  // where in m_frames each stretch starts
 };
 
 }  // namespace kesto::decoder

@@ -59,9 +59,11 @@ private:
     // -replaygain on copied audio: measures the span and gives the copy the track gain and peak tags.
     Status tagReplayGain(StreamCopier& copier);
     // Decodes the span into `meter` (and the excerpt into `trial`, if any), converted as `format`'s
-    // encoder takes it, counting the samples in `progress`. Runs on a Converter of its own.
+    // encoder takes it, counting the samples in `progress`. Runs on a Converter of its own. A stretch of
+    // a span starts at the span's sample `first`, its first `runIn` samples decoded only to run the
+    // meter in.
     Status measureSpan(const Options& format, LoudnessMeter& meter, std::atomic<int64_t>* progress = nullptr,
-                       LoudnessTrial* trial = nullptr);
+                       LoudnessTrial* trial = nullptr, int64_t first = 0, int64_t runIn = 0);
     struct Measured {
         LoudnessFigures figures;
         std::vector<float> blockPeaks;
