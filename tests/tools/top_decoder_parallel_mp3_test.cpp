@@ -491,6 +491,62 @@ TEST_F(TopDecoderParallelMp3, JoinsCostNoQuality)
     EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
 }
 
+// With more than eight threads at work (on a machine with processors enough), an MP3 source is
+// decoded in runs of packets on threads of their own, each run after a run-in that settles its
+// decoder; the other codecs stay on the one decoder. Either way the samples given to the encoders are
+// the one decoder's to the bit (a WAV output shows them), and the MP3 encoded from them has the
+// frames, delay and padding of -threads 1's.
+TEST_F(TopDecoderParallelMp3, DecodingOnSeveralThreadsGivesTheOneDecodersSamples)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::string> make;  // how ffmpeg encodes music.wav into the source
+        std::string source;
+        std::vector<std::string> span;
+    };
+    const std::vector<Case> cases {
+        {"MP3 in FLV", {"-c:a", "libmp3lame", "-b:a", "128k"}, "mp3.flv", {}},
+        // MPEG-2 frames of a few tens of bytes: the reservoir reaches back over many of them.
+        {"MP3 at 22050 Hz mono, 24 kbit/s, its LAME header's delay and padding",
+         {"-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "24k"}, "low.mp3", {}},
+        {"MP3 in FLV, a span from a seek", {"-c:a", "libmp3lame", "-b:a", "96k"}, "span.flv", {"-ss", "7.5", "-t", "31"}},
+        {"AAC in FLV (one decoder)", {"-c:a", "aac", "-b:a", "128k"}, "aac.flv", {}},
+        {"AAC in MP4 (one decoder)", {"-c:a", "aac", "-b:a", "96k"}, "aac.mp4", {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> make {"-i", file("music.wav")};
+        make.insert(make.end(), row.make.begin(), row.make.end());
+        make.push_back(file(row.source));
+        const ToolRun made = makeMedia(make);
+        ASSERT_TRUE(made.exitedWith(0)) << made.output;
+
+        for (const std::string threads : {"1", "12"}) {
+            std::vector<std::string> arguments {"-y", "-i", file(row.source)};
+            arguments.insert(arguments.end(), row.span.begin(), row.span.end());
+            arguments.insert(arguments.end(), {"-threads", threads, file("decoded-" + threads + ".wav")});
+            const ToolRun run = runDecoder(arguments);
+            ASSERT_TRUE(run.exitedWith(0)) << run.output;
+        }
+        const std::string single = readFile(file("decoded-1.wav"));
+        ASSERT_GT(single.size(), 44u * 1000);
+        EXPECT_TRUE(readFile(file("decoded-12.wav")) == single) << "the decoded samples differ";
+
+        std::vector<std::string> settings = row.span;
+        settings.insert(settings.end(), {"-copy", "never", "-ab", "128k"});
+        const Encoded one = encode(file(row.source), file("single.mp3"), "1", settings);
+        const Encoded several = encode(file(row.source), file("joined.mp3"), "12", settings);
+        ASSERT_TRUE(one.run.exitedWith(0)) << one.run.output;
+        ASSERT_TRUE(several.run.exitedWith(0)) << several.run.output;
+        EXPECT_EQ(several.facts.frames(), one.facts.frames());
+        EXPECT_NE(infoHeaderCounts(file("single.mp3")), "");
+        EXPECT_EQ(infoHeaderCounts(file("joined.mp3")), infoHeaderCounts(file("single.mp3")));
+        EXPECT_EQ(several.facts.packetSizes, one.facts.packetSizes);
+        EXPECT_EQ(decodeErrors(file("joined.mp3")), "");
+        EXPECT_EQ(mp3valComplaints(file("joined.mp3")), "");
+    }
+}
+
 TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
 {
     // Progress is printed every 250 ms: ten minutes of audio take long enough for several lines
@@ -521,38 +577,51 @@ TEST_F(TopDecoderParallelMp3, PrintsProgressInOrderAndTheSameWords)
 // take about the memory that two take, where holding the decoded audio would take 200 MB more. With
 // many encoders (as many as there are processors, up to 16) the pieces are shorter and none keeps
 // its input whole: ten minutes take about what five take (where all the encoders are at work),
-// where pieces kept whole took 40 MB more at 16.
+// where pieces kept whole took 40 MB more at 16. An MP3 source is decoded on several threads for
+// 16 encoders: the audio they decode ahead of the encoders is bounded too (unbounded, 16 encoders
+// took 35 MB more than two).
 TEST_F(TopDecoderParallelMp3, MemoryStaysFlatWhateverTheLength)
 {
-    const std::string source = longSource();
-    const auto peakKilobytes = [&](const std::string& threads, const std::string& length) {
+    const std::string wav = longSource();
+    const std::string flv = file("long-mp3.flv");
+    const ToolRun made = makeMedia({"-i", wav, "-c:a", "libmp3lame", "-b:a", "128k", flv});
+    ASSERT_TRUE(made.exitedWith(0)) << made.output;
+    const auto peakKilobytes = [&](const std::string& source, const std::string& threads, const std::string& length) {
         RunSettings settings;
         // Freed blocks would wait in the address sanitizer's quarantine and count as used.
         settings.environment = {"ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0"};
         const ToolRun run = runDecoder({"-y", "-i", source, "-t", length, "-acodec", "libmp3lame", "-ab", "128k",
-                                        "-threads", threads, file("memory.mp3")},
+                                        "-copy", "never", "-threads", threads, file("memory.mp3")},
                                        settings);
         EXPECT_TRUE(run.exitedWith(0)) << run.output;
         return run.peakKilobytes;
     };
     struct Case {
+        std::string source;
         std::string threads;
         std::string shorter;
         long growth;  // kB from the shorter span to ten minutes, at most
     };
-    std::vector<long> tenMinutes;
-    for (const Case& row : {Case {"2", "120", 64 * 1024}, Case {"16", "300", 32 * 1024}}) {
-        SCOPED_TRACE(row.threads + " encoders");
-        const long shorter = peakKilobytes(row.threads, row.shorter);
-        tenMinutes.push_back(peakKilobytes(row.threads, "600"));
-        ASSERT_GT(shorter, 0);
-        EXPECT_LT(tenMinutes.back() - shorter, row.growth)
-            << row.shorter << " s: " << shorter << " kB, ten minutes: " << tenMinutes.back() << " kB";
+    struct Source {
+        std::string name;
+        std::string path;
+        long more;  // kB that sixteen encoders take beyond two, at most
+    };
+    for (const Source& source : {Source {"WAV", wav, 64 * 1024}, Source {"MP3 in FLV", flv, 32 * 1024}}) {
+        std::vector<long> tenMinutes;
+        for (const Case& row : {Case {source.path, "2", "120", 64 * 1024}, Case {source.path, "16", "300", 32 * 1024}}) {
+            SCOPED_TRACE(source.name + ", " + row.threads + " encoders");
+            const long shorter = peakKilobytes(row.source, row.threads, row.shorter);
+            tenMinutes.push_back(peakKilobytes(row.source, row.threads, "600"));
+            ASSERT_GT(shorter, 0);
+            EXPECT_LT(tenMinutes.back() - shorter, row.growth)
+                << row.shorter << " s: " << shorter << " kB, ten minutes: " << tenMinutes.back() << " kB";
+        }
+        // Each encoder holds little of the audio: 16 take a few tens of megabytes more than two, where
+        // pieces kept whole took over 120 MB more.
+        EXPECT_LT(tenMinutes[1] - tenMinutes[0], source.more)
+            << source.name << ", two encoders: " << tenMinutes[0] << " kB, sixteen: " << tenMinutes[1] << " kB";
     }
-    // Each encoder holds little of the audio: 16 take a few tens of megabytes more than two, where
-    // pieces kept whole took over 120 MB more.
-    EXPECT_LT(tenMinutes[1] - tenMinutes[0], 64 * 1024)
-        << "two encoders: " << tenMinutes[0] << " kB, sixteen: " << tenMinutes[1] << " kB";
 }
 
 // The processors a cgroup's cpu.max grants: its quota over its period, rounded up; no limit for "max"

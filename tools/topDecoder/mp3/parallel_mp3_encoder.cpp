@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 
 extern "C" {
@@ -37,6 +38,15 @@ constexpr int64_t kResumeFrames = 8 * static_cast<int64_t>(kQueuedFrames);
 // Finished pieces may wait for an earlier one, still encoded, before they are joined; some keep their
 // input until then. At most this many per thread.
 constexpr size_t kWaitingPerThread = 1;
+// The input frames queued for all the encoders together, at most, beyond what the newest piece may
+// queue (20 MiB at 44100 Hz in stereo): with many encoders, each running piece would otherwise hold most
+// of its input, the decoding being several times faster than an encoder and passing through every
+// piece but the newest to start the next. A bound in frames, not bytes, is reached as soon on a mono
+// source, so that a long one takes no more than a short one.
+constexpr size_t kMostQueuedFrames = 2304;
+// Up to this many encoders the bound would only keep encoders waiting (their pieces are longer), and
+// the memory stays well under what more encoders take.
+constexpr int kThreadsQueuingFreely = 8;
 // Frames of a bridge into a piece whose frames find too little of the bit reservoir at the join, at
 // most.
 constexpr int64_t kBridgeFrames = 16;
@@ -66,6 +76,7 @@ ParallelMp3Encoder::ParallelMp3Encoder(AudioWriter& writer, int threads, int enc
       m_threads(std::clamp(encoders, 1, std::max(threads, 1))),
       m_interrupt(interrupt),
       m_progress(std::move(progress)),
+      m_mostQueued(m_threads > kThreadsQueuingFreely ? kMostQueuedFrames : std::numeric_limits<size_t>::max()),
       m_plan(framesOf(expectedSamples, m_model->frame_size), std::max(threads, 1)),
       m_packet(av_packet_alloc())
 { }
@@ -191,7 +202,8 @@ Status ParallelMp3Encoder::push(FramePtr frame)
 // enough input to start on, the newest piece that one has taken somewhat more; the rest would wait in
 // memory. An encoder that nears the end of its piece, or has none, needs a piece of its own started:
 // while such encoders outnumber the pieces waiting, the decoding goes on through the newest piece to
-// the next.
+// the next, unless the input queued for the encoders already takes as much memory as it may: then it
+// goes on as fast as the newest piece's encoder takes its input, and the queues empty meanwhile.
 Status ParallelMp3Encoder::waitForEncoder()
 {
     const auto threads = static_cast<int64_t>(m_threads);
@@ -199,13 +211,15 @@ Status ParallelMp3Encoder::waitForEncoder()
         int64_t running = 0;
         int64_t needing = 0;
         int64_t waiting = 0;
+        size_t queued = 0;
         for (const auto& piece : m_pieces) {
             running += piece->claimed && !piece->done;
             needing += nearlyDone(*piece);
             waiting += !piece->claimed && !piece->dropped;
+            queued += piece->input.size();
         }
         needing += threads - running;
-        if (needing > waiting) {
+        if (needing > waiting && queued < m_mostQueued) {
             return true;
         }
         const Piece& newest = *m_pieces.back();

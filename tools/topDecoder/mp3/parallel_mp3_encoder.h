@@ -143,6 +143,7 @@ private:
     int m_threads;  // encoders at work
     AVIOInterruptCB m_interrupt;
     std::function<void()> m_progress;
+    size_t m_mostQueued;  // input frames queued for the encoders, at most, but for the newest piece
     mp3_pieces::Plan m_plan;  // used by the joining side
     std::vector<std::thread> m_workers;
 

@@ -163,6 +163,7 @@ std::optional<int64_t> Converter::expectedSamples() const
 
 Status Converter::convertSpan()
 {
+    decodeOnSeveralThreads();
     if (m_parallel) {
         return decodeSpan([this](FramePtr frame) { return m_parallel->push(std::move(frame)); });
     }
@@ -200,7 +201,7 @@ Status Converter::decodeSpan(const FrameSink& sink)
     }
     while (!m_cutter.finished()) {
         bool got = false;
-        if (auto failure = m_reader.readFrame(frame.get(), got)) {
+        if (auto failure = readFrame(frame.get(), got)) {
             return failure;
         }
         if (!got) {
@@ -220,6 +221,24 @@ Status Converter::decodeSpan(const FrameSink& sink)
         return failure;
     }
     return passFrames(sink, true);
+}
+
+// From about eight encoders on, one decoding thread would set the pace: two decode for them, which keep
+// up with fifteen encoders (four took more memory, for their frames waiting, and no less time). Up to
+// eight encoders the one decoder keeps up: on seven processors two more threads took 5 % more time.
+// The loudness passes decode on converters of their own, on the one decoder.
+void Converter::decodeOnSeveralThreads()
+{
+    const int processors = usableProcessors();
+    const int threads = std::min(m_options.threads > 0 ? m_options.threads : processors, processors);
+    if (threads > 8 && ParallelDecoder::suits(m_reader, threads)) {
+        m_decoding = std::make_unique<ParallelDecoder>(m_reader, 2, m_interrupt);
+    }
+}
+
+Status Converter::readFrame(AVFrame* frame, bool& got)
+{
+    return m_decoding ? m_decoding->readFrame(frame, got) : m_reader.readFrame(frame, got);
 }
 
 Status Converter::passFrames(const FrameSink& sink, bool last)

@@ -11,6 +11,7 @@
 #include "pipeline/audio_writer.h"
 #include "pipeline/frame_queue.h"
 #include "pipeline/output_file.h"
+#include "pipeline/parallel_decoder.h"
 #include "pipeline/sample_converter.h"
 #include "pipeline/source_reader.h"
 #include "pipeline/span_cutter.h"
@@ -43,6 +44,9 @@ private:
     // Where decoded, encoder-sized frames go; a failure there ends the decoding.
     using FrameSink = std::function<Status(FramePtr)>;
     Status decodeSpan(const FrameSink& sink);
+    // MP3 sources are decoded on several threads when several are asked for (parallel_decoder.h).
+    void decodeOnSeveralThreads();
+    Status readFrame(AVFrame* frame, bool& got);
     Status passFrames(const FrameSink& sink, bool last);
     Status encodeQueue(FrameQueue& queue);
     Status checkSpanComplete();
@@ -79,6 +83,7 @@ private:
     OutputFile m_file;
     int64_t m_sourceDuration = 0;  // microseconds; 0 when the source does not tell
     std::unique_ptr<ParallelMp3Encoder> m_parallel;  // MP3 on several encoders at once
+    std::unique_ptr<ParallelDecoder> m_decoding;     // the source decoded on several threads
     std::unique_ptr<LoudnessGain> m_gain;             // -loudness: applied to the converted frames
     LoudnessFigures m_sourceLoudness;
     double m_gainDb = 0;

@@ -51,6 +51,12 @@ public:
     int readError() const { return m_readError; }
     int64_t decodedFrames() const { return m_decodedFrames; }
     int lastDecodeError() const { return m_lastDecodeError; }
+    // Frames decoded elsewhere from this reader's packets (ParallelDecoder), and their last error if any.
+    void countDecoded(int64_t frames, int lastError)
+    {
+        m_decodedFrames += frames;
+        m_lastDecodeError = lastError < 0 ? lastError : m_lastDecodeError;
+    }
 
 private:
     Status openContext();
