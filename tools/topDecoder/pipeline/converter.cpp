@@ -223,8 +223,8 @@ Status Converter::decodeSpan(const FrameSink& sink)
     return passFrames(sink, true);
 }
 
-// From about eight encoders on, one decoding thread would set the pace: two decode for them, which keep
-// up with fifteen encoders (four took more memory, for their frames waiting, and no less time). Up to
+// From about eight encoders on, one decoding thread would set the pace: three decode for them (with
+// two, fifteen encoders kept only 10 to 11 processors busy, 10 % more time; four were no faster). Up to
 // eight encoders the one decoder keeps up: on seven processors two more threads took 5 % more time.
 // The loudness passes decode on converters of their own, on the one decoder.
 void Converter::decodeOnSeveralThreads()
@@ -232,7 +232,7 @@ void Converter::decodeOnSeveralThreads()
     const int processors = usableProcessors();
     const int threads = std::min(m_options.threads > 0 ? m_options.threads : processors, processors);
     if (threads > 8 && ParallelDecoder::suits(m_reader, threads)) {
-        m_decoding = std::make_unique<ParallelDecoder>(m_reader, 2, m_interrupt);
+        m_decoding = std::make_unique<ParallelDecoder>(m_reader, 3, m_interrupt);
     }
 }
 
