@@ -47,7 +47,7 @@ constexpr int64_t kFramesInFlight = 32 * kStep;
 // encoder: there they are shorter, down to this. The joins then cost more of the encoders' time, but
 // with that many the decoding, not the encoders, sets the pace, and the input queued for the running
 // pieces (half a piece each, on average) is what keeps it from going on: at 15 encoders pieces of
-// 3 steps took 10 % less time than pieces of 4, in less memory.
+// 3 steps, decoded on three threads, took 10 % less time than pieces of 4 on two, in no more memory.
 constexpr int64_t kShortestFrames = 3 * kStep;
 
 // The pieces in order from frame 0. The encoders take them in turn, each the next piece when it has

@@ -223,9 +223,10 @@ Status Converter::decodeSpan(const FrameSink& sink)
     return passFrames(sink, true);
 }
 
-// From about eight encoders on, one decoding thread would set the pace: three decode for them (with
-// two, fifteen encoders kept only 10 to 11 processors busy, 10 % more time; four were no faster). Up to
-// eight encoders the one decoder keeps up: on seven processors two more threads took 5 % more time.
+// From about eight encoders on, one decoding thread would set the pace: three decode for them (with two,
+// and pieces a step longer, fifteen encoders kept 10 to 11 processors busy and took 10 % more time;
+// four were no faster than three). Up to eight encoders the one decoder keeps up: on seven processors
+// two more threads took 5 % more time.
 // The loudness passes decode on converters of their own, on the one decoder.
 void Converter::decodeOnSeveralThreads()
 {
