@@ -39,11 +39,11 @@ constexpr int64_t kResumeFrames = 8 * static_cast<int64_t>(kQueuedFrames);
 // input until then. At most this many per thread.
 constexpr size_t kWaitingPerThread = 1;
 // The input frames queued for all the encoders together, at most, beyond what the newest piece may
-// queue (20 MiB at 44100 Hz in stereo): with many encoders, each running piece would otherwise hold most
+// queue (17.6 MiB at 44100 Hz in stereo): with many encoders, each running piece would otherwise hold most
 // of its input, the decoding being several times faster than an encoder and passing through every
 // piece but the newest to start the next. A bound in frames, not bytes, is reached as soon on a mono
 // source, so that a long one takes no more than a short one.
-constexpr size_t kMostQueuedFrames = 2304;
+constexpr size_t kMostQueuedFrames = 2000;
 // Up to this many encoders the bound would only keep encoders waiting (their pieces are longer), and
 // the memory stays well under what more encoders take.
 constexpr int kThreadsQueuingFreely = 8;

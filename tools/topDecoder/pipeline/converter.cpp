@@ -223,16 +223,17 @@ Status Converter::decodeSpan(const FrameSink& sink)
     return passFrames(sink, true);
 }
 
-// From about eight encoders on, one decoding thread would set the pace: two decode for them, which keep
-// up with fifteen encoders (four took more memory, for their frames waiting, and no less time). Up to
-// eight encoders the one decoder keeps up: on seven processors two more threads took 5 % more time.
+// From about eight encoders on, one decoding thread would set the pace: three decode for them (with two,
+// and pieces a step longer, fifteen encoders kept 10 to 11 processors busy and took 10 % more time;
+// four were no faster than three). Up to eight encoders the one decoder keeps up: on seven processors
+// two more threads took 5 % more time.
 // The loudness passes decode on converters of their own, on the one decoder.
 void Converter::decodeOnSeveralThreads()
 {
     const int processors = usableProcessors();
     const int threads = std::min(m_options.threads > 0 ? m_options.threads : processors, processors);
     if (threads > 8 && ParallelDecoder::suits(m_reader, threads)) {
-        m_decoding = std::make_unique<ParallelDecoder>(m_reader, 2, m_interrupt);
+        m_decoding = std::make_unique<ParallelDecoder>(m_reader, 3, m_interrupt);
     }
 }
 
