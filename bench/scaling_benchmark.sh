@@ -79,7 +79,7 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 # "busy 0,1: 12 %" from /proc/stat.
 busy() {
   local cpus=$1 list
-  list=$(awk -v spec="$cpus" 'BEGIN { n = split(spec, parts, ","); for (i = 1; i <= n; i++) {
+  list=$(awk -v ranges="$cpus" 'BEGIN { n = split(ranges, parts, ","); for (i = 1; i <= n; i++) {
     if (split(parts[i], r, "-") == 2) { for (c = r[1]; c <= r[2]; c++) printf "cpu%d ", c } else printf "cpu%d ", parts[i] } }')
   sample() { awk -v list=" $list" '{ if (index(list, " " $1 " ")) { for (i = 2; i <= NF; i++) t += $i; idle += $5 + $6 } } END { print t, idle }' /proc/stat; }
   local a b
